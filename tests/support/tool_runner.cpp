@@ -82,11 +82,11 @@ class ChildFile {
   HANDLE handle_;
 };
 
-// Runs the tool in dir with args, its standard output to out and its standard error to err (one
+// Runs program in dir with args, its standard output to out and its standard error to err (one
 // file, written in order, when both name the same); returns its exit status.
-int run_tool(const fs::path& dir, const std::vector<std::string>& args, const fs::path& out,
-             const fs::path& err) {
-  std::wstring command = quote(fs::absolute(QUORIN_DUMP_EXE).wstring());
+int run_tool(const char* program, const fs::path& dir, const std::vector<std::string>& args,
+             const fs::path& out, const fs::path& err) {
+  std::wstring command = quote(fs::absolute(program).wstring());
   for (const std::string& arg : args)
     command += L" " + quote(widen(arg));
   ChildFile input(L"NUL", GENERIC_READ, OPEN_EXISTING);
@@ -102,13 +102,13 @@ int run_tool(const fs::path& dir, const std::vector<std::string>& args, const fs
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       dir.wstring().c_str(), &startup, &process))
-    throw std::runtime_error(std::string("could not start ") + QUORIN_DUMP_EXE);
+    throw std::runtime_error(std::string("could not start ") + program);
   DWORD code = 0;
   const bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
                      GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  if (!ended) throw std::runtime_error(std::string("lost track of ") + QUORIN_DUMP_EXE);
+  if (!ended) throw std::runtime_error(std::string("lost track of ") + program);
   return static_cast<int>(code & kPosixStatusMask);
 }
 
@@ -125,11 +125,11 @@ std::string quote(const std::string& word) {
   return quoted + "'";
 }
 
-// Runs the tool in dir with args, its standard output to out and its standard error to err (one
+// Runs program in dir with args, its standard output to out and its standard error to err (one
 // file, written in order, when both name the same); returns its exit status.
-int run_tool(const fs::path& dir, const std::vector<std::string>& args, const fs::path& out,
-             const fs::path& err) {
-  std::string command = "cd " + quote(dir.string()) + " && " + quote(QUORIN_DUMP_EXE);
+int run_tool(const char* program, const fs::path& dir, const std::vector<std::string>& args,
+             const fs::path& out, const fs::path& err) {
+  std::string command = "cd " + quote(dir.string()) + " && " + quote(program);
   for (const std::string& arg : args)
     command += " " + quote(arg);
   command += " >" + quote(out.string());
@@ -181,6 +181,11 @@ bool ToolDirectory::exists(const std::string& relative) const {
 }
 
 ToolRun ToolDirectory::run(const std::vector<std::string>& args) const {
+  return run_program(QUORIN_DUMP_EXE, args);
+}
+
+ToolRun ToolDirectory::run_program(const char* program,
+                                   const std::vector<std::string>& args) const {
   const fs::path out = path_.parent_path() / (path_.filename().string() + ".out");
   const fs::path err = path_.parent_path() / (path_.filename().string() + ".err");
   const fs::path both = path_.parent_path() / (path_.filename().string() + ".both");
@@ -195,10 +200,10 @@ ToolRun ToolDirectory::run(const std::vector<std::string>& args) const {
   // Once with the streams apart, once together to see their order. Scripts are rewritten the
   // same way both times.
   ToolRun result{};
-  result.status = run_tool(path_, args, out, err);
+  result.status = run_tool(program, path_, args, out, err);
   result.out = slurp(out);
   result.err = slurp(err);
-  const int again = run_tool(path_, args, both, both);
+  const int again = run_tool(program, path_, args, both, both);
   result.console = slurp(both);
   if (again != result.status) throw std::runtime_error("the two runs ended differently");
   return result;

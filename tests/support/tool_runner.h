@@ -30,6 +30,8 @@ class ToolDirectory {
   bool exists(const std::string& relative) const;
   // Runs the tool here with the given arguments (each passed as one word).
   ToolRun run(const std::vector<std::string>& args) const;
+  // Runs another built program here the same way.
+  ToolRun run_program(const char* program, const std::vector<std::string>& args) const;
 
  private:
   std::filesystem::path path_;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/memory_workspace.h"
 
@@ -133,6 +134,155 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderCase{"KeyAboveSixteenBits", "010000=x\r\nFFFFFFFF=y\r\n", {}},
         LoaderCase{"FirstOffsetHoldingEqualsDecides", "41==\r\n0041==B\r\n", {{0x41, "=B"}}}),
     [](const testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
+
+// What an observer was told, one string per report.
+struct Reports {
+  std::vector<std::string> lines;
+};
+
+std::string kind_name(LineKind kind) {
+  switch (kind) {
+    case LineKind::kIgnored:
+      return "ignored";
+    case LineKind::kNoKeyWidth:
+      return "no-width";
+    case LineKind::kKeyNotHex:
+      return "not-hex";
+    case LineKind::kKeyTooLarge:
+      return "too-large";
+    case LineKind::kEntry:
+      return "entry";
+  }
+  return "?";
+}
+
+std::string stop_name(ValueStop stop) {
+  switch (stop) {
+    case ValueStop::kLineEnd:
+      return "";
+    case ValueStop::kNul:
+      return " nul";
+    case ValueStop::kCarriageReturn:
+      return " cr";
+  }
+  return "?";
+}
+
+// "3 entry 41=A", with " mark", " longer", " cut", " nul" or " cr" where they apply, and the key
+// width and key for the kinds that have them.
+void record_line(void* context, uint32_t number, bool mark, const TableLine& line) {
+  std::string r = std::to_string(number) + " " + kind_name(line.kind);
+  if (line.kind == LineKind::kKeyNotHex || line.kind == LineKind::kKeyTooLarge)
+    r += " w" + std::to_string(line.key_width);
+  if (line.kind == LineKind::kKeyTooLarge) r += " " + std::to_string(line.key);
+  if (line.kind == LineKind::kEntry) {
+    char key[16];
+    std::snprintf(key, sizeof key, " %X=", line.key);
+    r += key + std::string(reinterpret_cast<const char*>(line.value), line.stored);
+    if (line.cut) r += " cut";
+    r += stop_name(line.stop);
+  }
+  if (mark) r += " mark";
+  if (line.longer) r += " longer";
+  r += " [" + std::string(reinterpret_cast<const char*>(line.text), line.size) + "]";
+  static_cast<Reports*>(context)->lines.push_back(r);
+}
+
+void record_end_of_text(void* context, uint32_t number) {
+  static_cast<Reports*>(context)->lines.push_back("end-of-text " + std::to_string(number));
+}
+
+void record_ignored(void* context, const uint8_t* data, size_t n) {
+  static_cast<Reports*>(context)->lines.push_back(
+      "after [" + std::string(reinterpret_cast<const char*>(data), n) + "]");
+}
+
+struct ReportCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> reports;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TableLoaderReports : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(TableLoaderReports, ObserverIsToldWhatBecameOfEachLine) {
+  const ReportCase& c = GetParam();
+  TestContext t;
+  Reports reports;
+  const TableObserver observer{&reports, record_line, record_end_of_text, record_ignored};
+  load_table_text(t.ctx->loader, t.ctx->table, reinterpret_cast<const uint8_t*>(c.text.data()),
+                  c.text.size(), &observer);
+  EXPECT_EQ(reports.lines, c.reports);
+}
+
+const std::string kSixtyFour(64, 'x');
+constexpr char kNulValue[] = "41=A\0B";
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, TableLoaderReports,
+    testing::Values(
+        ReportCase{"Empty", "", {}},
+        ReportCase{"EachKindOfLine",
+                   "// c\r\n\r\n41 = A\r\nGZ=x\r\n010000=y\r\n41=A\r\n0042=\r\n",
+                   {"1 ignored [// c\r]", "2 ignored [\r]", "3 no-width [41 = A\r]",
+                    "4 not-hex w2 [GZ=x\r]", "5 too-large w6 65536 [010000=y\r]",
+                    "6 entry 41=A [41=A\r]", "7 entry 42= [0042=\r]"}},
+        ReportCase{"LineFeedsAloneAndALastLineWithoutEnd",
+                   "41=A\n42=B",
+                   {"1 entry 41=A [41=A]", "2 entry 42=B [42=B]"}},
+        ReportCase{"MarkSkippedOnTheFirstLineOnly",
+                   "\xEF\xBB\xBF"
+                   "41=A\n\xEF\xBB\xBF"
+                   "42=B\n",
+                   {"1 entry 41=A mark [41=A]",
+                    "2 ignored [\xEF\xBB\xBF"
+                    "42=B]"}},
+        ReportCase{
+            "ValueCutAtThirtyNine",
+            "41=" + std::string(40, 'v') + "\r\n",
+            {"1 entry 41=" + std::string(39, 'v') + " cut [41=" + std::string(40, 'v') + "\r]"}},
+        ReportCase{"ThirtyNineBytesAreNotCut",
+                   "41=" + std::string(39, 'v') + "\r\n",
+                   {"1 entry 41=" + std::string(39, 'v') + " [41=" + std::string(39, 'v') + "\r]"}},
+        ReportCase{"ValueStopsAtNul",
+                   std::string(kNulValue, sizeof kNulValue - 1) + "\r\n",
+                   {"1 entry 41=A nul [" + std::string(kNulValue, sizeof kNulValue - 1) + "\r]"}},
+        ReportCase{"LoneCarriageReturnInTheLine",
+                   "41=A\rB\r\n42=C\r\r\n",
+                   {"1 entry 41=A cr [41=A\rB\r]", "2 entry 42=C cr [42=C\r\r]"}},
+        ReportCase{"LoneCarriageReturnInALongerLine",
+                   "41=" + std::string(20, 'v') + "\r" + std::string(60, 'w') + "\n",
+                   {"1 entry 41=" + std::string(20, 'v') +
+                    " cr longer [41=" + std::string(20, 'v') + "\r" + std::string(40, 'w') + "]"}},
+        ReportCase{"LineOfExactlyTheKeptSizeIsNotLonger",
+                   kSixtyFour + "\n" + kSixtyFour + "y\n",
+                   {"1 no-width [" + kSixtyFour + "]", "2 no-width longer [" + kSixtyFour + "]"}},
+        ReportCase{"EndOfTextMarkAndWhatFollows",
+                   "41=A\r\n42=B\x1A"
+                   "C\r\n43=D\r\n",
+                   {"1 entry 41=A [41=A\r]", "end-of-text 2", "after [C\r\n43=D\r\n]",
+                    "2 entry 42=B [42=B]"}},
+        ReportCase{"EndOfTextMarkAtTheStartOfALine",
+                   "41=A\n\x1A",
+                   {"1 entry 41=A [41=A]", "end-of-text 2"}}),
+    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+
+// The rule the loader applies to its lines, called on its own.
+TEST(TableLoader, ReadTableLineIsTheLoadersRule) {
+  const std::string entry = "FA05==x\r";
+  const TableLine line =
+      read_table_line(reinterpret_cast<const uint8_t*>(entry.data()), entry.size(), false);
+  EXPECT_EQ(line.kind, LineKind::kEntry);
+  EXPECT_EQ(line.key, 0xFA05u);
+  EXPECT_EQ(line.key_width, 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(line.value), line.stored), "=x");
+  EXPECT_EQ(line.stop, ValueStop::kLineEnd);
+  EXPECT_FALSE(line.cut);
+}
 
 TEST(TableLoader, LoadStartsFromAnEmptyTable) {
   TestContext t;

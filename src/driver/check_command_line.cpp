@@ -1,0 +1,103 @@
+#include "driver/check_command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/file_workspace.h"
+#include "io/file_io.h"
+#include "io/script_writer.h"
+#include "io/text_line.h"
+#include "table/table_check.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace quorin {
+
+namespace {
+
+// Table files are read in blocks of this size.
+constexpr size_t kCheckReadSize = size_t{1} << 16;
+
+// The usage text goes out as one line; its two line breaks take a byte more each.
+static_assert(sizeof kCheckUsageMessage + 2 <= kTextLineSize);
+
+// Static: the check holds two character tables, far too large for the stack.
+TableCheck g_check;
+ScriptWriter g_report;
+uint8_t g_read_buffer[kCheckReadSize];
+
+// Console streams pass bytes unchanged, so every line break stays the CR LF the checker writes.
+void use_binary_console() {
+#ifdef _WIN32
+  (void)_setmode(_fileno(stdout), _O_BINARY);
+  (void)_setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
+// Writes "PATH: error: TEXT" and a line break to the error stream; returns false when it failed.
+bool report_trouble(ByteSink& errors, const char* path, const char* text) {
+  bool ok = errors.write(reinterpret_cast<const uint8_t*>(path), std::strlen(path));
+  constexpr char kError[] = ": error: ";
+  ok = errors.write(reinterpret_cast<const uint8_t*>(kError), sizeof kError - 1) && ok;
+  ok = errors.write(reinterpret_cast<const uint8_t*>(text), std::strlen(text)) && ok;
+  constexpr uint8_t kLineBreak[] = {'\r', '\n'};
+  return errors.write(kLineBreak, sizeof kLineBreak) && ok;
+}
+
+// Checks one file; returns its exit status on its own.
+int check_file(const char* path, ByteSink& errors) {
+  std::FILE* file = open_readable_file(path);
+  if (file == nullptr) {
+    (void)report_trouble(errors, path,
+                         "this file cannot be opened; check its name and that it is a file, not "
+                         "a folder");
+    return kCheckTrouble;
+  }
+  FileSource source(file);
+  check_begin(g_check, path, g_report);
+  long got = source.read(g_read_buffer, kCheckReadSize);
+  while (got > 0) {
+    check_feed(g_check, g_read_buffer, static_cast<size_t>(got));
+    got = source.read(g_read_buffer, kCheckReadSize);
+  }
+  // The file was only read: closing it cannot lose anything.
+  (void)std::fclose(file);
+  if (got < 0) {
+    // What was found before the failure is shown first, as it came before it.
+    (void)script_flush(g_report);
+    (void)report_trouble(errors, path,
+                         "reading this file failed part-way, so it was not checked to its end; "
+                         "check the disk or copy the file elsewhere and try again");
+    return kCheckTrouble;
+  }
+  const CheckCounts counts = check_end(g_check);
+  if (!script_flush(g_report)) return kCheckTrouble;
+  return counts.errors + counts.warnings > 0 ? kCheckFindings : kCheckClean;
+}
+
+}  // namespace
+
+int run_table_check(int argc, const char* const* argv) {
+  use_binary_console();
+  FileSink console(stdout, true);
+  FileSink errors(stderr, true);
+  if (argc < 2) {
+    TextLine usage{};
+    line_text(usage, kCheckUsageMessage);
+    // Nothing is left to report a failing error stream to; the status still tells.
+    (void)send_line(errors, usage);
+    return kCheckTrouble;
+  }
+  script_begin(g_report, console);
+  int status = kCheckClean;
+  for (int i = 1; i < argc; ++i) {
+    const int file_status = check_file(argv[i], errors);
+    if (file_status > status) status = file_status;
+  }
+  return status;
+}
+
+}  // namespace quorin

@@ -1,0 +1,19 @@
+// The entry point of quorin-table-check: checks each table file named on the command line and
+// reports its findings on standard output.
+#pragma once
+
+namespace quorin {
+
+inline constexpr int kCheckClean = 0;     // no file has a finding
+inline constexpr int kCheckFindings = 1;  // some file has a finding
+inline constexpr int kCheckTrouble = 2;   // no file was named, or one could not be read or shown
+
+inline constexpr char kCheckUsageMessage[] =
+    "usage: quorin-table-check FILE...\n"
+    "Reads each table file as quorin-dump does and shows every line that the dump ignores, cuts "
+    "or reads in a way that was probably not meant.\n";
+
+// Runs the checker on the process's arguments and console; returns the exit status (0, 1 or 2).
+int run_table_check(int argc, const char* const* argv);
+
+}  // namespace quorin

@@ -1,0 +1,103 @@
+// End to end: the built table checker in a temporary working directory.
+#include "driver/check_command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/tool_runner.h"
+
+namespace quorin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kUsage =
+    "usage: quorin-table-check FILE...\r\n"
+    "Reads each table file as quorin-dump does and shows every line that the dump ignores, cuts "
+    "or reads in a way that was probably not meant.\r\n";
+const std::string kGivenAgain =
+    "bad.txt:2: warning: code 41 was already given a text on line 1; this line replaces it (the "
+    "later line wins); delete the line you do not want\r\n";
+const std::string kNoEquals =
+    "bad.txt:3: error: this line starts with a letter or digit but has no '=', so the dump "
+    "ignores it; write it as KEY=TEXT (for example 41=A), or start it with # if it is a "
+    "comment\r\n";
+
+std::string cannot_open(const std::string& path) {
+  return path +
+         ": error: this file cannot be opened; check its name and that it is a file, not a "
+         "folder\r\n";
+}
+
+struct CheckRunCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+void PrintTo(const CheckRunCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CheckCommandLineCases : public testing::TestWithParam<CheckRunCase> {};
+
+TEST_P(CheckCommandLineCases, ConsoleAndStatus) {
+  const CheckRunCase& c = GetParam();
+  ToolDirectory dir;
+  dir.write_file("clean.txt",
+                 std::string("// font\r\n00= \r\n01=A\r\nFA05=[name]\r\n02=\xC3\xA9\r\n"));
+  dir.write_file("bad.txt", std::string("41=A\r\n41=B\r\nTable\r\n"));
+  dir.write_file("warn.txt", std::string("41= A\n"));
+  fs::create_directory(dir.path() / "folder");
+  const ToolRun run = dir.run_program(QUORIN_TABLE_CHECK_EXE, c.args);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, CheckCommandLineCases,
+    testing::Values(
+        CheckRunCase{"NoFileGivesUsage", {}, kCheckTrouble, "", kUsage},
+        CheckRunCase{"CleanFile",
+                     {"clean.txt"},
+                     kCheckClean,
+                     "clean.txt: 4 entries, 0 errors, 0 warnings\r\n",
+                     ""},
+        CheckRunCase{"Findings",
+                     {"bad.txt"},
+                     kCheckFindings,
+                     kGivenAgain + kNoEquals + "bad.txt: 1 entry, 1 error, 1 warning\r\n",
+                     ""},
+        CheckRunCase{"WarningAloneCounts",
+                     {"warn.txt"},
+                     kCheckFindings,
+                     "warn.txt:1: warning: the text starts with a space or tab, which the dump "
+                     "keeps as part of it; delete it unless you mean it\r\n"
+                     "warn.txt: 1 entry, 0 errors, 1 warning\r\n",
+                     ""},
+        CheckRunCase{"EveryFileInTurn",
+                     {"bad.txt", "clean.txt"},
+                     kCheckFindings,
+                     kGivenAgain + kNoEquals + "bad.txt: 1 entry, 1 error, 1 warning\r\n" +
+                         "clean.txt: 4 entries, 0 errors, 0 warnings\r\n",
+                     ""},
+        CheckRunCase{"MissingFileStillChecksTheOthers",
+                     {"absent.txt", "bad.txt"},
+                     kCheckTrouble,
+                     kGivenAgain + kNoEquals + "bad.txt: 1 entry, 1 error, 1 warning\r\n",
+                     cannot_open("absent.txt")},
+        CheckRunCase{"FolderCannotBeRead",
+                     {"clean.txt", "folder"},
+                     kCheckTrouble,
+                     "clean.txt: 4 entries, 0 errors, 0 warnings\r\n",
+                     cannot_open("folder")}),
+    [](const testing::TestParamInfo<CheckRunCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quorin::test
