@@ -1,9 +1,11 @@
 #include "driver/file_workspace.h"
 
+#include "driver/unicode_names.h"
+
 namespace quorin {
 
 std::FILE* open_readable_file(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = open_file(path, "rb");
   if (file == nullptr) return nullptr;
   // Some systems open a directory for reading; its first read fails.
   if (std::fgetc(file) == EOF && std::ferror(file) != 0) {
@@ -21,7 +23,7 @@ FileWorkspace::~FileWorkspace() {
 
 ByteSource* FileWorkspace::open_table(const char* path) {
   close_table();
-  table_file_ = std::fopen(path, "rb");
+  table_file_ = open_file(path, "rb");
   if (table_file_ == nullptr) return nullptr;
   table_ = FileSource(table_file_);
   return &table_;
@@ -34,7 +36,7 @@ void FileWorkspace::close_table() {
 }
 
 ByteSink* FileWorkspace::create_script(const char* path) {
-  script_file_ = std::fopen(path, "wb");
+  script_file_ = open_file(path, "wb");
   if (script_file_ == nullptr) return nullptr;
   // The script writer already hands over large blocks.
   std::setvbuf(script_file_, nullptr, _IONBF, 0);

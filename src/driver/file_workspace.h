@@ -1,4 +1,4 @@
-// The working directory as real files, opened in binary mode.
+// The working directory as real files, opened in binary mode by UTF-8 names.
 #pragma once
 
 #include <cstdio>
@@ -27,7 +27,7 @@ class FileWorkspace final : public Workspace {
   FileSink script_{nullptr, false};
 };
 
-// Opens path for binary reading when it names something that can be read as a file (not a
+// Opens path (UTF-8) for binary reading when it names something that can be read as a file (not a
 // directory); nullptr otherwise.
 std::FILE* open_readable_file(const char* path);
 

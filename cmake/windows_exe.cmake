@@ -1,0 +1,26 @@
+# What makes the two programs proper Windows executables.
+#
+# Unicode command line: both are linked with -municode, so that their entry point is wmain and
+# they get their arguments as UTF-16, which holds any file name; the driver takes them on as UTF-8
+# and opens files by their UTF-16 names.
+#
+# Version information: each .exe carries a version resource, compiled by the resource compiler
+# (windres) from cmake/version.rc.in with the project's version, so that the file's properties
+# in Windows show what it is.
+enable_language(RC)
+
+# Gives target the Unicode entry point and a version resource with the given description.
+function(quorin_windows_exe target description)
+  if(MINGW)
+    target_link_options(${target} PRIVATE -municode)
+  endif()
+  set(QUORIN_RC_NAME ${target})
+  set(QUORIN_RC_DESCRIPTION "${description}")
+  set(QUORIN_RC_PRODUCT quorin-dump)
+  set(rc_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc_file} @ONLY)
+  target_sources(${target} PRIVATE ${rc_file})
+endfunction()
+
+quorin_windows_exe(quorin-dump "Extracts the text of a Quorin ROM into script files")
+quorin_windows_exe(quorin-table-check "Shows the mistakes of quorin-dump's table files")

@@ -1,0 +1,168 @@
+#include "driver/unicode_names.h"
+
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+#ifdef _WIN32
+#include <wchar.h>
+#endif
+
+namespace quorin {
+
+namespace {
+
+constexpr uint32_t kUnitMax = 0xFFFF;
+constexpr uint32_t kHighSurrogateFirst = 0xD800;
+constexpr uint32_t kLowSurrogateFirst = 0xDC00;
+constexpr uint32_t kSurrogateEnd = 0xE000;
+constexpr uint32_t kSupplementaryFirst = 0x10000;
+constexpr uint32_t kCodePointMax = 0x10FFFF;
+constexpr unsigned kSurrogateBits = 10;
+constexpr uint32_t kSurrogatePayload = (uint32_t{1} << kSurrogateBits) - 1;
+
+constexpr unsigned kTrailBits = 6;
+constexpr unsigned kTrailPayload = (1u << kTrailBits) - 1;
+constexpr unsigned kTrailMarkMask = 0xC0;
+constexpr unsigned kTrailMark = 0x80;
+constexpr size_t kMaxSequence = 4;
+
+// One length of UTF-8 sequence: the lead bytes that start it, the lead's marker and payload bits
+// and the smallest code point it may carry (anything smaller is an overlong form).
+struct Form {
+  unsigned lead_first;
+  unsigned lead_last;
+  unsigned lead_mark;
+  unsigned lead_payload;
+  size_t length;
+  uint32_t min_code_point;
+};
+
+constexpr Form kForms[] = {
+    {0x00, 0x7F, 0x00, 0x7F, 1, 0x0},
+    {0xC2, 0xDF, 0xC0, 0x1F, 2, 0x80},
+    {0xE0, 0xEF, 0xE0, 0x0F, 3, 0x800},
+    {0xF0, 0xF4, 0xF0, 0x07, 4, kSupplementaryFirst},
+};
+
+bool is_high_surrogate(uint32_t unit) {
+  return unit >= kHighSurrogateFirst && unit < kLowSurrogateFirst;
+}
+
+bool is_low_surrogate(uint32_t unit) {
+  return unit >= kLowSurrogateFirst && unit < kSurrogateEnd;
+}
+
+// The form that carries code_point: the first whose successor starts above it.
+const Form& form_of(uint32_t code_point) {
+  size_t i = 0;
+  while (i + 1 < std::size(kForms) && code_point >= kForms[i + 1].min_code_point)
+    ++i;
+  return kForms[i];
+}
+
+// Writes code_point (a lone surrogate too) as UTF-8 into out; returns the bytes written.
+size_t encode(uint32_t code_point, uint8_t (&out)[kMaxSequence]) {
+  const Form& form = form_of(code_point);
+  for (size_t k = form.length - 1; k > 0; --k) {
+    out[k] = static_cast<uint8_t>(kTrailMark | (code_point & kTrailPayload));
+    code_point >>= kTrailBits;
+  }
+  out[0] = static_cast<uint8_t>(form.lead_mark | code_point);
+  return form.length;
+}
+
+// The form whose lead byte is lead; nullptr when no sequence starts with it.
+const Form* form_led_by(unsigned lead) {
+  for (const Form& form : kForms)
+    if (lead >= form.lead_first && lead <= form.lead_last) return &form;
+  return nullptr;
+}
+
+uint32_t unit_of(wchar_t c) {
+  return static_cast<uint32_t>(c);
+}
+
+}  // namespace
+
+size_t utf16_to_utf8(const wchar_t* text, char* dst, size_t capacity) {
+  if (capacity == 0) return kNoFit;
+  size_t used = 0;
+  for (size_t i = 0; text[i] != 0; ++i) {
+    uint32_t code_point = unit_of(text[i]);
+    if (code_point > kUnitMax) return kNoFit;
+    if (is_high_surrogate(code_point) && is_low_surrogate(unit_of(text[i + 1]))) {
+      code_point = kSupplementaryFirst + ((code_point - kHighSurrogateFirst) << kSurrogateBits) +
+                   (unit_of(text[i + 1]) - kLowSurrogateFirst);
+      ++i;
+    }
+    uint8_t bytes[kMaxSequence];
+    const size_t length = encode(code_point, bytes);
+    // The terminator needs a byte too.
+    if (length >= capacity - used) return kNoFit;
+    std::memcpy(dst + used, bytes, length);
+    used += length;
+  }
+  dst[used] = '\0';
+  return used;
+}
+
+size_t utf8_to_utf16(const char* text, wchar_t* dst, size_t capacity) {
+  if (capacity == 0) return kNoFit;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  size_t used = 0;
+  size_t i = 0;
+  while (bytes[i] != 0) {
+    const Form* form = form_led_by(bytes[i]);
+    if (form == nullptr) return kNoFit;
+    uint32_t code_point = bytes[i] & form->lead_payload;
+    for (size_t k = 1; k < form->length; ++k) {
+      // The terminator is no trail byte either, so a cut sequence stops here.
+      if ((bytes[i + k] & kTrailMarkMask) != kTrailMark) return kNoFit;
+      code_point = code_point << kTrailBits | (bytes[i + k] & kTrailPayload);
+    }
+    if (code_point < form->min_code_point || code_point > kCodePointMax) return kNoFit;
+    i += form->length;
+    const size_t units = code_point >= kSupplementaryFirst ? 2 : 1;
+    if (units >= capacity - used) return kNoFit;
+    if (units == 2) {
+      const uint32_t offset = code_point - kSupplementaryFirst;
+      dst[used++] = static_cast<wchar_t>(kHighSurrogateFirst + (offset >> kSurrogateBits));
+      dst[used++] = static_cast<wchar_t>(kLowSurrogateFirst + (offset & kSurrogatePayload));
+    } else {
+      dst[used++] = static_cast<wchar_t>(code_point);
+    }
+  }
+  dst[used] = L'\0';
+  return used;
+}
+
+int utf8_arguments(int argc, const wchar_t* const* argv, Utf8Arguments& args) {
+  args.count = 0;
+  size_t used = 0;
+  for (int i = 0; i < argc && static_cast<size_t>(i) < kMaxArguments; ++i) {
+    const size_t length = utf16_to_utf8(argv[i], args.bytes + used, kArgumentBytes - used);
+    if (length == kNoFit) break;
+    args.words[i] = args.bytes + used;
+    used += length + 1;
+    args.count = i + 1;
+  }
+  return args.count;
+}
+
+std::FILE* open_file(const char* path, const char* mode) {
+#ifdef _WIN32
+  // Static: a path may be as long as a whole command line.
+  static wchar_t wide_path[kCommandLineUnits];
+  constexpr size_t kModeUnits = 8;
+  wchar_t wide_mode[kModeUnits];
+  if (utf8_to_utf16(path, wide_path, kCommandLineUnits) == kNoFit ||
+      utf8_to_utf16(mode, wide_mode, kModeUnits) == kNoFit)
+    return nullptr;
+  return _wfopen(wide_path, wide_mode);
+#else
+  return std::fopen(path, mode);
+#endif
+}
+
+}  // namespace quorin
