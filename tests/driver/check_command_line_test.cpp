@@ -32,6 +32,11 @@ std::string cannot_open(const std::string& path) {
          "folder\r\n";
 }
 
+// A table file named in Japanese: "table" in katakana.
+const std::string kJapaneseName = "\xE3\x83\x86\xE3\x83\xBC\xE3\x83\x96\xE3\x83\xAB.txt";
+// A name in Polish that is not there.
+const std::string kAbsentPolishName = "\xC5\x82\xC3\xB3\x64\xC5\xBA.txt";
+
 struct CheckRunCase {
   const char* name;
   std::vector<std::string> args;
@@ -53,6 +58,7 @@ TEST_P(CheckCommandLineCases, ConsoleAndStatus) {
                  std::string("// font\r\n00= \r\n01=A\r\nFA05=[name]\r\n02=\xC3\xA9\r\n"));
   dir.write_file("bad.txt", std::string("41=A\r\n41=B\r\nTable\r\n"));
   dir.write_file("warn.txt", std::string("41= A\n"));
+  dir.write_file(kJapaneseName, std::string("41= A\n"));
   fs::create_directory(dir.path() / "folder");
   const ToolRun run = dir.run_program(QUORIN_TABLE_CHECK_EXE, c.args);
   EXPECT_EQ(run.status, c.status);
@@ -92,6 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
                      kCheckTrouble,
                      kGivenAgain + kNoEquals + "bad.txt: 1 entry, 1 error, 1 warning\r\n",
                      cannot_open("absent.txt")},
+        CheckRunCase{"FileNamedInJapaneseIsShownByItsName",
+                     {kJapaneseName},
+                     kCheckFindings,
+                     kJapaneseName +
+                         ":1: warning: the text starts with a space or tab, which the dump "
+                         "keeps as part of it; delete it unless you mean it\r\n" +
+                         kJapaneseName + ": 1 entry, 0 errors, 1 warning\r\n",
+                     ""},
+        CheckRunCase{"MissingFileIsShownByItsName",
+                     {kAbsentPolishName},
+                     kCheckTrouble,
+                     "",
+                     cannot_open(kAbsentPolishName)},
         CheckRunCase{"FolderCannotBeRead",
                      {"clean.txt", "folder"},
                      kCheckTrouble,

@@ -11,6 +11,7 @@
 #include "support/expected_headers.h"
 #include "support/memory_workspace.h"
 #include "support/tool_runner.h"
+#include "support/whole_run.h"
 
 namespace quorin::test {
 namespace {
@@ -34,10 +35,6 @@ std::string zero_rom_console() {
          crlf(
              "\n[FILE] 010AF5-010BE5\n[FILE] 010BE5-010CD5\n[FILE] 010CD5-010CD8"
              "\n[FILE] 010CD8-010CDF\n[FILE] 010CDF-010CE9");
-}
-
-std::string trailer(const std::string& range) {
-  return "\r\n//[FILE] " + range + kExpectedSlashLine + "\r\n\r\n\r\n";
 }
 
 // A main script of three empty banks.
@@ -210,63 +207,48 @@ TEST(CommandLine, TablePathThatIsADirectoryCountsAsNotFound) {
   EXPECT_EQ(run.out, zero_rom_console());
 }
 
-// The intro section of a block that dumps without fault: every line `line` and its trailer.
-std::string intro_block(uint32_t address, uint32_t end, const std::string& line, int lines) {
-  char head[64];
-  std::snprintf(head, sizeof head, "#JMP($%X)\n\n\n//[%06X]\n\n", address, address);
-  std::string body = crlf(head);
-  for (int i = 0; i < lines; ++i)
-    body += line + "\r\n";
-  char warn[64];
-  std::snprintf(warn, sizeof warn, "\n#WARN($%X, \"Intro $%X\")\n\n", end, end);
-  char range[32];
-  std::snprintf(range, sizeof range, "%06X-%06X", address, end);
-  return body + crlf(warn) + trailer(range);
-}
-
 TEST(CommandLine, WholeRunWritesBothScriptsAndTheConsoleByteForByte) {
   ToolDirectory dir;
-  std::vector<uint8_t> rom = zero_rom();
-  // Bank 0x38000: pointers 0x4006, 0x4006, 0x400A; "A" line break "B" end; pair FA 01, 03, end.
-  put_bytes(rom, 0x38000,
-            {0x06, 0x40, 0x06, 0x40, 0x0A, 0x40, 0x01, 0xF0, 0x02, 0xFF, 0xFA, 0x01, 0x03, 0xFF});
-  // Bank 0x3C000 keeps an empty table; bank 0x4C000 has one string with a byte no string holds.
-  put_bytes(rom, 0x4C000, {0x02, 0x40, 0xC5});
-  // Intro block 3 stops at 0xC3 after one byte.
-  put_bytes(rom, 0x10CD5, {0x01, 0xC3});
-  dir.write_file("game.gb", rom);
-  dir.write_file("table/table_dump.txt",
-                 std::string("01=A\r\n02=B\r\nF0=[LINE]\r\nFA01=[Potion]\r\n"));
-  dir.write_file("table/table_intro.txt", std::string("00=.\r\n01=A\r\n"));
-  fs::create_directory(dir.path() / "text");
-
+  lay_out_whole_run(dir, "game.gb");
   const ToolRun run = dir.run({"DUMP_TEXT", "game.gb"});
-
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, crlf("\n[FILE] 038000-03800E"
-                          "\n[FILE] 03C000-03C000"
-                          "\n[LAYER2] CRASH 00C5 @ 4C001"
-                          "\n[FILE] 010AF5-010BE5"
-                          "\n[FILE] 010BE5-010CD5"
-                          "\n[LAYER2] CRASH 00C3 @ 10CD5"
-                          "\n[FILE] 010CD8-010CDF"
-                          "\n[FILE] 010CDF-010CE9"));
-  EXPECT_EQ(dir.read_file("text/script.txt"),
-            kExpectedMainHeader +
-                crlf("\n//[038006 = 0000]\n#WRITE(PtrTable)\n#WRITE(PtrTable)\n\n"
-                     "A[LINE]\nB<CODE FF>\n\n"
-                     "\n//[03800A = 0002]\n#WRITE(PtrTable)\n\n"
-                     "[Potion]<$03><CODE FF>\n\n") +
-                trailer("038000-03800E") + trailer("03C000-03C000") +
-                crlf("\n//[04C002 = 0003]\n#WRITE(PtrTable)\n\n"));
-  EXPECT_EQ(dir.read_file("text/script_intro.txt"),
-            kExpectedIntroHeader + intro_block(0x10AF5, 0x10BE5, std::string(15, '.'), 16) +
-                intro_block(0x10BE5, 0x10CD5, std::string(15, '.'), 16) +
-                crlf("#JMP($10CD5)\n\n\n//[010CD5]\n\nA") +
-                intro_block(0x10CD8, 0x10CDF, std::string(7, '.'), 1) +
-                intro_block(0x10CDF, 0x10CE9, std::string(10, '.'), 1));
+  EXPECT_EQ(run.out, whole_run_console());
+  expect_whole_run_scripts(dir);
 }
+
+// ROM names in scripts that no single code page holds, in a working folder named in Japanese:
+// the same run, byte for byte, as under an ASCII name.
+struct RomName {
+  const char* name;
+  std::string path;
+};
+
+void PrintTo(const RomName& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AnyRomName : public testing::TestWithParam<RomName> {};
+
+TEST_P(AnyRomName, DumpsLikeAnAsciiName) {
+  ToolDirectory dir("\xE4\xBD\x9C\xE6\xA5\xAD\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80");
+  lay_out_whole_run(dir, GetParam().path);
+  const ToolRun run = dir.run({"DUMP_TEXT", GetParam().path});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, whole_run_console());
+  expect_whole_run_scripts(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unicode, AnyRomName,
+    testing::Values(RomName{"Japanese", "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.gb"},
+                    RomName{"Polish", "\xC5\x82\xC3\xB3\x64\xC5\xBA.gb"},
+                    RomName{"Russian", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0.gb"},
+                    RomName{"OutsideTheBasicPlaneWithASpace", "my game \xF0\x9F\x8E\xAE.gb"},
+                    RomName{"InAFolderNamedInJapanese",
+                            "\xE3\x83\xAD\xE3\x83\xA0/\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.gb"}),
+    [](const testing::TestParamInfo<RomName>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorin::test

@@ -27,6 +27,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The UTF-8 name of a path.
+std::string to_utf8(const fs::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
 #ifdef _WIN32
 
 // The exit code's low byte: what a POSIX caller (also one that starts the tool under wine) sees.
@@ -82,13 +88,11 @@ class ChildFile {
   HANDLE handle_;
 };
 
-// Runs program in dir with args, its standard output to out and its standard error to err (one
-// file, written in order, when both name the same); returns its exit status.
-int run_tool(const char* program, const fs::path& dir, const std::vector<std::string>& args,
-             const fs::path& out, const fs::path& err) {
-  std::wstring command = quote(fs::absolute(program).wstring());
-  for (const std::string& arg : args)
-    command += L" " + quote(widen(arg));
+// Runs command (started as application when given, else as its first word) in dir, its standard
+// output to out and its standard error to err (one file, written in order, when both name the
+// same); returns its exit status.
+int run_command(const wchar_t* application, std::wstring command, const fs::path& dir,
+                const fs::path& out, const fs::path& err) {
   ChildFile input(L"NUL", GENERIC_READ, OPEN_EXISTING);
   ChildFile output(out, GENERIC_WRITE, CREATE_ALWAYS);
   std::unique_ptr<ChildFile> errors;
@@ -100,16 +104,38 @@ int run_tool(const char* program, const fs::path& dir, const std::vector<std::st
   startup.hStdOutput = output.get();
   startup.hStdError = errors != nullptr ? errors->get() : output.get();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+  if (!CreateProcessW(application, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       dir.wstring().c_str(), &startup, &process))
-    throw std::runtime_error(std::string("could not start ") + program);
+    throw std::runtime_error("could not start " + to_utf8(fs::path(command)));
   DWORD code = 0;
   const bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
                      GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  if (!ended) throw std::runtime_error(std::string("lost track of ") + program);
+  if (!ended) throw std::runtime_error("lost track of " + to_utf8(fs::path(command)));
   return static_cast<int>(code & kPosixStatusMask);
+}
+
+// Runs program in dir with args, as run_command does.
+int run_tool(const char* program, const fs::path& dir, const std::vector<std::string>& args,
+             const fs::path& out, const fs::path& err) {
+  std::wstring command = quote(fs::absolute(program).wstring());
+  for (const std::string& arg : args)
+    command += L" " + quote(widen(arg));
+  return run_command(nullptr, command, dir, out, err);
+}
+
+// The command processor's path.
+std::wstring command_processor() {
+  wchar_t system[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) throw std::runtime_error("no system directory");
+  return std::wstring(system, length) + L"\\cmd.exe";
+}
+
+// A path as Explorer passes a dropped file: in quotes only when it holds a space.
+std::wstring as_dropped(const std::wstring& path) {
+  return path.find(L' ') == std::wstring::npos ? path : L"\"" + path + L"\"";
 }
 
 #else
@@ -143,25 +169,30 @@ int run_tool(const char* program, const fs::path& dir, const std::vector<std::st
 
 }  // namespace
 
-ToolDirectory::ToolDirectory() {
+fs::path utf8_path(const std::string& name) {
+  return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+ToolDirectory::ToolDirectory(const std::string& working_folder) {
   static std::atomic<int> counter{0};
-  path_ = fs::temp_directory_path() /
-          ("quorin-test-" + std::to_string(process_id()) + "-" + std::to_string(counter++));
-  fs::remove_all(path_);
+  top_ = fs::temp_directory_path() /
+         ("quorin-test-" + std::to_string(process_id()) + "-" + std::to_string(counter++));
+  path_ = working_folder.empty() ? top_ : top_ / utf8_path(working_folder);
+  fs::remove_all(top_);
   fs::create_directories(path_);
 }
 
 ToolDirectory::~ToolDirectory() {
   std::error_code ignored;
-  fs::remove_all(path_, ignored);
+  fs::remove_all(top_, ignored);
 }
 
 void ToolDirectory::write_file(const std::string& relative, const std::string& bytes) const {
-  const fs::path target = path_ / relative;
+  const fs::path target = path_ / utf8_path(relative);
   fs::create_directories(target.parent_path());
   std::ofstream out(target, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw std::runtime_error("could not write " + target.string());
+  if (!out.flush()) throw std::runtime_error("could not write " + to_utf8(target));
 }
 
 void ToolDirectory::write_file(const std::string& relative,
@@ -170,14 +201,14 @@ void ToolDirectory::write_file(const std::string& relative,
 }
 
 std::string ToolDirectory::read_file(const std::string& relative) const {
-  std::ifstream in(path_ / relative, std::ios::binary);
+  std::ifstream in(path_ / utf8_path(relative), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
 
 bool ToolDirectory::exists(const std::string& relative) const {
-  return fs::exists(fs::symlink_status(path_ / relative));
+  return fs::exists(fs::symlink_status(path_ / utf8_path(relative)));
 }
 
 ToolRun ToolDirectory::run(const std::vector<std::string>& args) const {
@@ -186,9 +217,32 @@ ToolRun ToolDirectory::run(const std::vector<std::string>& args) const {
 
 ToolRun ToolDirectory::run_program(const char* program,
                                    const std::vector<std::string>& args) const {
-  const fs::path out = path_.parent_path() / (path_.filename().string() + ".out");
-  const fs::path err = path_.parent_path() / (path_.filename().string() + ".err");
-  const fs::path both = path_.parent_path() / (path_.filename().string() + ".both");
+  return run_twice([&](const fs::path& out, const fs::path& err) {
+    return run_tool(program, path_, args, out, err);
+  });
+}
+
+#ifdef _WIN32
+ToolRun ToolDirectory::run_batch(const fs::path& batch,
+                                 const std::vector<std::string>& args) const {
+  // /s: the command processor takes off the outer quotes and runs what stands between them.
+  std::wstring line = L"\"" + batch.wstring() + L"\"";
+  for (const std::string& arg : args)
+    line += L" " + as_dropped(widen(arg));
+  const std::wstring processor = command_processor();
+  const std::wstring command = L"cmd.exe /d /s /c \"" + line + L"\"";
+  return run_twice([&](const fs::path& out, const fs::path& err) {
+    return run_command(processor.c_str(), command, path_, out, err);
+  });
+}
+#endif
+
+template <class Start>
+ToolRun ToolDirectory::run_twice(const Start& start) const {
+  const std::string stem = top_.filename().string();
+  const fs::path out = top_.parent_path() / (stem + ".out");
+  const fs::path err = top_.parent_path() / (stem + ".err");
+  const fs::path both = top_.parent_path() / (stem + ".both");
   auto slurp = [](const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
@@ -200,10 +254,10 @@ ToolRun ToolDirectory::run_program(const char* program,
   // Once with the streams apart, once together to see their order. Scripts are rewritten the
   // same way both times.
   ToolRun result{};
-  result.status = run_tool(program, path_, args, out, err);
+  result.status = start(out, err);
   result.out = slurp(out);
   result.err = slurp(err);
-  const int again = run_tool(program, path_, args, both, both);
+  const int again = start(both, both);
   result.console = slurp(both);
   if (again != result.status) throw std::runtime_error("the two runs ended differently");
   return result;

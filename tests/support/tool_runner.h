@@ -14,9 +14,11 @@ struct ToolRun {
   std::string console;  // both streams through one pipe, in the order written
 };
 
+// Names of files and folders are UTF-8 throughout, on every system.
 class ToolDirectory {
  public:
-  ToolDirectory();
+  // A fresh directory; with a working_folder name, that folder inside a fresh directory.
+  explicit ToolDirectory(const std::string& working_folder = "");
   ~ToolDirectory();
   ToolDirectory(const ToolDirectory&) = delete;
   ToolDirectory& operator=(const ToolDirectory&) = delete;
@@ -32,9 +34,23 @@ class ToolDirectory {
   ToolRun run(const std::vector<std::string>& args) const;
   // Runs another built program here the same way.
   ToolRun run_program(const char* program, const std::vector<std::string>& args) const;
+#ifdef _WIN32
+  // Runs a batch file here through the command processor, as Explorer does for a file dropped
+  // on it, with args as the batch file's arguments.
+  ToolRun run_batch(const std::filesystem::path& batch, const std::vector<std::string>& args) const;
+#endif
 
  private:
+  // Runs the program or command line given by start with the three capture files and checks that
+  // both runs end alike.
+  template <class Start>
+  ToolRun run_twice(const Start& start) const;
+
+  std::filesystem::path top_;
   std::filesystem::path path_;
 };
+
+// The path of a UTF-8 name.
+std::filesystem::path utf8_path(const std::string& name);
 
 }  // namespace quorin::test

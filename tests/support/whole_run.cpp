@@ -1,0 +1,86 @@
+#include "support/whole_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "support/expected_headers.h"
+#include "support/memory_workspace.h"
+
+namespace quorin::test {
+
+namespace {
+
+constexpr size_t kRomSize = 0x50000;
+
+std::string below(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+}  // namespace
+
+std::string trailer(const std::string& range) {
+  return "\r\n//[FILE] " + range + kExpectedSlashLine + "\r\n\r\n\r\n";
+}
+
+std::string intro_block(uint32_t address, uint32_t end, const std::string& line, int lines) {
+  char head[64];
+  std::snprintf(head, sizeof head, "#JMP($%X)\n\n\n//[%06X]\n\n", address, address);
+  std::string body = crlf(head);
+  for (int i = 0; i < lines; ++i)
+    body += line + "\r\n";
+  char warn[64];
+  std::snprintf(warn, sizeof warn, "\n#WARN($%X, \"Intro $%X\")\n\n", end, end);
+  char range[32];
+  std::snprintf(range, sizeof range, "%06X-%06X", address, end);
+  return body + crlf(warn) + trailer(range);
+}
+
+void lay_out_whole_run(const ToolDirectory& dir, const std::string& rom_path,
+                       const std::string& folder) {
+  std::vector<uint8_t> rom(kRomSize, 0x00);
+  // Bank 0x38000: pointers 0x4006, 0x4006, 0x400A; "A" line break "B" end; pair FA 01, 03, end.
+  put_bytes(rom, 0x38000,
+            {0x06, 0x40, 0x06, 0x40, 0x0A, 0x40, 0x01, 0xF0, 0x02, 0xFF, 0xFA, 0x01, 0x03, 0xFF});
+  // Bank 0x3C000 keeps an empty table; bank 0x4C000 has one string with a byte no string holds.
+  put_bytes(rom, 0x4C000, {0x02, 0x40, 0xC5});
+  // Intro block 3 stops at 0xC3 after one byte.
+  put_bytes(rom, 0x10CD5, {0x01, 0xC3});
+  dir.write_file(rom_path, rom);
+  dir.write_file(below(folder, "table/table_dump.txt"),
+                 std::string("01=A\r\n02=B\r\nF0=[LINE]\r\nFA01=[Potion]\r\n"));
+  dir.write_file(below(folder, "table/table_intro.txt"), std::string("00=.\r\n01=A\r\n"));
+  std::filesystem::create_directory(dir.path() / utf8_path(below(folder, "text")));
+}
+
+std::string whole_run_console() {
+  return crlf(
+      "\n[FILE] 038000-03800E"
+      "\n[FILE] 03C000-03C000"
+      "\n[LAYER2] CRASH 00C5 @ 4C001"
+      "\n[FILE] 010AF5-010BE5"
+      "\n[FILE] 010BE5-010CD5"
+      "\n[LAYER2] CRASH 00C3 @ 10CD5"
+      "\n[FILE] 010CD8-010CDF"
+      "\n[FILE] 010CDF-010CE9");
+}
+
+void expect_whole_run_scripts(const ToolDirectory& dir, const std::string& folder) {
+  EXPECT_EQ(dir.read_file(below(folder, "text/script.txt")),
+            kExpectedMainHeader +
+                crlf("\n//[038006 = 0000]\n#WRITE(PtrTable)\n#WRITE(PtrTable)\n\n"
+                     "A[LINE]\nB<CODE FF>\n\n"
+                     "\n//[03800A = 0002]\n#WRITE(PtrTable)\n\n"
+                     "[Potion]<$03><CODE FF>\n\n") +
+                trailer("038000-03800E") + trailer("03C000-03C000") +
+                crlf("\n//[04C002 = 0003]\n#WRITE(PtrTable)\n\n"));
+  EXPECT_EQ(dir.read_file(below(folder, "text/script_intro.txt")),
+            kExpectedIntroHeader + intro_block(0x10AF5, 0x10BE5, std::string(15, '.'), 16) +
+                intro_block(0x10BE5, 0x10CD5, std::string(15, '.'), 16) +
+                crlf("#JMP($10CD5)\n\n\n//[010CD5]\n\nA") +
+                intro_block(0x10CD8, 0x10CDF, std::string(7, '.'), 1) +
+                intro_block(0x10CDF, 0x10CE9, std::string(10, '.'), 1));
+}
+
+}  // namespace quorin::test
