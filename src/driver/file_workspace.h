@@ -28,7 +28,11 @@ class FileWorkspace final : public Workspace {
 };
 
 // Opens path for binary reading when it names something that can be read as a file (not a
-// directory); nullptr otherwise.
+// directory); nullptr otherwise. Nothing is consumed: a pipe is read from its first byte.
 std::FILE* open_readable_file(const char* path);
+
+// Opens the ROM for binary reading when it can be read at any offset (a file or a disk, not a
+// pipe, a socket or a terminal) and is not a directory; nullptr otherwise, before reading a byte.
+std::FILE* open_rom_file(const char* path);
 
 }  // namespace quorin

@@ -210,6 +210,62 @@ TEST(CommandLine, TablePathThatIsADirectoryCountsAsNotFound) {
   EXPECT_EQ(run.out, zero_rom_console());
 }
 
+// A ROM that cannot be positioned would read as zeros at every offset: it is refused before a
+// byte of it is read, whatever the keyword.
+struct PipeCase {
+  const char* name;
+  RomPipe::Kind kind;
+  const char* keyword;
+};
+
+void PrintTo(const PipeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RomPipeCases : public testing::TestWithParam<PipeCase> {};
+
+TEST_P(RomPipeCases, IsRefusedUnread) {
+  const PipeCase& c = GetParam();
+#ifdef _WIN32
+  if (c.kind == RomPipe::Kind::kAnonymous) GTEST_SKIP() << "Windows opens only named pipes by path";
+#endif
+  ToolDirectory dir;
+  fs::create_directory(dir.path() / "text");
+  const std::vector<uint8_t> bytes(0x1000, 0x41);
+  RomPipe pipe(c.kind, dir, bytes);
+  const ToolRun run = dir.run({c.keyword, pipe.path()});
+  EXPECT_EQ(run.status, kFailureStatus);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "ERROR - no ROM file\r\n");
+  EXPECT_FALSE(dir.exists("text/script.txt"));
+  EXPECT_FALSE(dir.exists("text/script_intro.txt"));
+#ifndef _WIN32
+  EXPECT_EQ(pipe.drain(), bytes) << "the pipe still holds every byte";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pipes, RomPipeCases,
+    testing::Values(PipeCase{"AnonymousPipe", RomPipe::Kind::kAnonymous, "DUMP_TEXT"},
+                    PipeCase{"AnonymousPipeWrongKeyword", RomPipe::Kind::kAnonymous, "dump_text"},
+                    PipeCase{"NamedPipe", RomPipe::Kind::kNamed, "DUMP_TEXT"},
+                    PipeCase{"NamedPipeWrongKeyword", RomPipe::Kind::kNamed, "dump_text"}),
+    [](const testing::TestParamInfo<PipeCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, StandardInputRedirectedFromAFileIsDumped) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no /dev/stdin";
+#else
+  ToolDirectory dir;
+  rom_and_text(dir);
+  const ToolRun run = dir.run_with_input({"DUMP_TEXT", "/dev/stdin"}, "game.gb");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, zero_rom_console());
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.read_file("text/script.txt"), zero_rom_main_script());
+#endif
+}
+
 // The intro section of a block that dumps without fault: every line `line` and its trailer.
 std::string intro_block(uint32_t address, uint32_t end, const std::string& line, int lines) {
   char head[64];

@@ -10,11 +10,14 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -82,14 +85,15 @@ class ChildFile {
   HANDLE handle_;
 };
 
-// Runs program in dir with args, its standard output to out and its standard error to err (one
-// file, written in order, when both name the same); returns its exit status.
+// Runs program in dir with args, its standard input from in (NUL when empty), its standard output
+// to out and its standard error to err (one file, written in order, when both name the same);
+// returns its exit status.
 int run_tool(const char* program, const fs::path& dir, const std::vector<std::string>& args,
-             const fs::path& out, const fs::path& err) {
+             const fs::path& in, const fs::path& out, const fs::path& err) {
   std::wstring command = quote(fs::absolute(program).wstring());
   for (const std::string& arg : args)
     command += L" " + quote(widen(arg));
-  ChildFile input(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  ChildFile input(in.empty() ? fs::path(L"NUL") : in, GENERIC_READ, OPEN_EXISTING);
   ChildFile output(out, GENERIC_WRITE, CREATE_ALWAYS);
   std::unique_ptr<ChildFile> errors;
   if (err != out) errors = std::make_unique<ChildFile>(err, GENERIC_WRITE, CREATE_ALWAYS);
@@ -125,13 +129,15 @@ std::string quote(const std::string& word) {
   return quoted + "'";
 }
 
-// Runs program in dir with args, its standard output to out and its standard error to err (one
-// file, written in order, when both name the same); returns its exit status.
+// Runs program in dir with args, its standard input from in (the caller's when empty), its
+// standard output to out and its standard error to err (one file, written in order, when both name
+// the same); returns its exit status.
 int run_tool(const char* program, const fs::path& dir, const std::vector<std::string>& args,
-             const fs::path& out, const fs::path& err) {
+             const fs::path& in, const fs::path& out, const fs::path& err) {
   std::string command = "cd " + quote(dir.string()) + " && " + quote(program);
   for (const std::string& arg : args)
     command += " " + quote(arg);
+  if (!in.empty()) command += " <" + quote(in.string());
   command += " >" + quote(out.string());
   command += err == out ? std::string(" 2>&1") : " 2>" + quote(err.string());
   const int raw = std::system(command.c_str());
@@ -184,8 +190,18 @@ ToolRun ToolDirectory::run(const std::vector<std::string>& args) const {
   return run_program(QUORIN_DUMP_EXE, args);
 }
 
+ToolRun ToolDirectory::run_with_input(const std::vector<std::string>& args,
+                                      const std::string& input) const {
+  return run_program(QUORIN_DUMP_EXE, args, path_ / input);
+}
+
 ToolRun ToolDirectory::run_program(const char* program,
                                    const std::vector<std::string>& args) const {
+  return run_program(program, args, fs::path());
+}
+
+ToolRun ToolDirectory::run_program(const char* program, const std::vector<std::string>& args,
+                                   const fs::path& input) const {
   const fs::path out = path_.parent_path() / (path_.filename().string() + ".out");
   const fs::path err = path_.parent_path() / (path_.filename().string() + ".err");
   const fs::path both = path_.parent_path() / (path_.filename().string() + ".both");
@@ -200,13 +216,96 @@ ToolRun ToolDirectory::run_program(const char* program,
   // Once with the streams apart, once together to see their order. Scripts are rewritten the
   // same way both times.
   ToolRun result{};
-  result.status = run_tool(program, path_, args, out, err);
+  result.status = run_tool(program, path_, args, input, out, err);
   result.out = slurp(out);
   result.err = slurp(err);
-  const int again = run_tool(program, path_, args, both, both);
+  const int again = run_tool(program, path_, args, input, both, both);
   result.console = slurp(both);
   if (again != result.status) throw std::runtime_error("the two runs ended differently");
   return result;
 }
+
+#ifdef _WIN32
+
+// A tool run may open the pipe twice (run_program runs it twice); each open takes an instance.
+constexpr int kPipeInstances = 2;
+constexpr DWORD kPipeBufferSize = 0x10000;
+
+RomPipe::RomPipe(Kind kind, const ToolDirectory& dir, const std::vector<uint8_t>& bytes) {
+  (void)dir;
+  (void)bytes;
+  if (kind != Kind::kNamed) throw std::runtime_error("Windows has no anonymous pipe to name");
+  static std::atomic<int> counter{0};
+  path_ =
+      "\\\\.\\pipe\\quorin-test-" + std::to_string(process_id()) + "-" + std::to_string(counter++);
+  for (int i = 0; i < kPipeInstances; ++i) {
+    HANDLE pipe =
+        CreateNamedPipeW(widen(path_).c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                         PIPE_UNLIMITED_INSTANCES, kPipeBufferSize, kPipeBufferSize, 0, nullptr);
+    if (pipe == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make pipe " + path_);
+    instances_.push_back(pipe);
+  }
+}
+
+RomPipe::~RomPipe() {
+  for (void* pipe : instances_)
+    CloseHandle(pipe);
+}
+
+std::vector<uint8_t> RomPipe::drain() {
+  throw std::runtime_error("a Windows pipe is not drained by its writer");
+}
+
+#else
+
+RomPipe::RomPipe(Kind kind, const ToolDirectory& dir, const std::vector<uint8_t>& bytes) {
+  if (kind == Kind::kAnonymous) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+    read_end_ = ends[0];
+    write_end_ = ends[1];
+    // The tool inherits the read end alone and opens it by its descriptor's name.
+    if (::fcntl(read_end_, F_SETFD, 0) != 0) throw std::runtime_error("cannot pass the pipe on");
+    path_ = "/dev/fd/" + std::to_string(read_end_);
+  } else {
+    path_ = "rom.fifo";
+    const std::string fifo = (dir.path() / path_).string();
+    if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("cannot make " + fifo);
+    // Open for reading and writing, a named pipe opens at once and keeps this writer.
+    read_end_ = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (read_end_ < 0) throw std::runtime_error("cannot open " + fifo);
+    write_end_ = ::fcntl(read_end_, F_DUPFD_CLOEXEC, 0);
+  }
+  const auto written = ::write(write_end_, bytes.data(), bytes.size());
+  if (written < 0 || static_cast<size_t>(written) != bytes.size())
+    throw std::runtime_error("cannot fill the pipe " + path_);
+  if (kind == Kind::kAnonymous) {
+    // Without a writer, a tool that wrongly read the pipe would reach its end and not wait.
+    (void)::close(write_end_);
+    write_end_ = -1;
+  }
+}
+
+RomPipe::~RomPipe() {
+  (void)::close(read_end_);
+  if (write_end_ >= 0) (void)::close(write_end_);
+}
+
+std::vector<uint8_t> RomPipe::drain() {
+  if (::fcntl(read_end_, F_SETFL, O_NONBLOCK) != 0) throw std::runtime_error("cannot drain");
+  std::vector<uint8_t> left;
+  uint8_t block[4096];
+  for (;;) {
+    const auto got = ::read(read_end_, block, sizeof block);
+    if (got > 0) {
+      left.insert(left.end(), block, block + got);
+      continue;
+    }
+    if (got < 0 && errno != EAGAIN) throw std::runtime_error("cannot drain " + path_);
+    return left;
+  }
+}
+
+#endif
 
 }  // namespace quorin::test
