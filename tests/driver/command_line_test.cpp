@@ -175,20 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
                               {"text/script_intro.txt"}}),
     [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
-TEST(CommandLine, IntroScriptThatCannotBeCreatedComesAfterACompleteFirstScript) {
-  ToolDirectory dir;
-  rom_and_text(dir);
-  fs::create_directory(dir.path() / "text" / "script_intro.txt");
-  const ToolRun run = dir.run({"DUMP_TEXT", "game.gb"});
-  EXPECT_EQ(run.status, kFailureStatus);
-  EXPECT_EQ(run.out, kNoTable +
-                         crlf("\n[FILE] 038000-038000\n[FILE] 03C000-03C000"
-                              "\n[FILE] 04C000-04C000") +
-                         kNoIntroTable);
-  EXPECT_EQ(run.err, "ERROR - no TEXT dir\r\n");
-  EXPECT_EQ(dir.read_file("text/script.txt"), zero_rom_main_script());
-}
-
 TEST(CommandLine, ExtraArgumentsAreIgnoredAndExistingScriptsAreTruncated) {
   ToolDirectory dir;
   rom_and_text(dir);
@@ -198,16 +184,6 @@ TEST(CommandLine, ExtraArgumentsAreIgnoredAndExistingScriptsAreTruncated) {
   EXPECT_EQ(run.out, zero_rom_console());
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(dir.read_file("text/script.txt"), zero_rom_main_script());
-}
-
-TEST(CommandLine, TablePathThatIsADirectoryCountsAsNotFound) {
-  ToolDirectory dir;
-  rom_and_text(dir);
-  fs::create_directories(dir.path() / "table" / "table_dump.txt");
-  fs::create_directories(dir.path() / "table" / "table_intro.txt");
-  const ToolRun run = dir.run({"DUMP_TEXT", "game.gb"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, zero_rom_console());
 }
 
 // A ROM that cannot be positioned would read as zeros at every offset: it is refused before a

@@ -462,7 +462,7 @@ struct DirectoryCase {
   std::string out;
   std::string err;
   std::string main;   // the whole main script, or "" when it must not exist
-  std::string intro;  // likewise
+  std::string intro;  // the whole intro script, or "" when it must not exist as a file
   std::vector<std::pair<std::string, std::string>> kept;  // files that must keep their bytes
 };
 
@@ -488,7 +488,7 @@ TEST_P(HostileDirectory, ConsoleStatusAndScripts) {
     EXPECT_EQ(dir.read_file("text/script.txt"), c.main);
   }
   if (c.intro.empty()) {
-    EXPECT_FALSE(dir.exists("text/script_intro.txt"));
+    EXPECT_FALSE(fs::is_regular_file(dir.path() / "text" / "script_intro.txt"));
   } else {
     EXPECT_EQ(dir.read_file("text/script_intro.txt"), c.intro);
   }
@@ -503,42 +503,65 @@ void tables(const ToolDirectory& dir) {
 
 INSTANTIATE_TEST_SUITE_P(
     Directory, HostileDirectory,
-    testing::Values(DirectoryCase{"TextIsAFile",
-                                  [](const ToolDirectory& dir) {
-                                    tables(dir);
-                                    dir.write_file("text", std::string("not a directory\r\n"));
-                                  },
-                                  kFailureStatus,
-                                  "",
-                                  "ERROR - no TEXT dir\r\n",
-                                  "",
-                                  "",
-                                  {{"text", "not a directory\r\n"}}},
-                    DirectoryCase{
-                        "TableIsAFile",
-                        [](const ToolDirectory& dir) {
-                          dir.write_file("table", std::string("00=x\r\n"));
-                          fs::create_directory(dir.path() / "text");
-                        },
-                        0,
-                        kNoDumpTable + empty_banks_console() + kNoIntroTable + intro_console(),
-                        "",
-                        kExpectedMainHeader + empty_banks(),
-                        intro_of("<$00>"),
-                        {{"table", "00=x\r\n"}}},
-                    DirectoryCase{"DumpTablePathIsADirectory",
-                                  [](const ToolDirectory& dir) {
-                                    tables(dir);
-                                    fs::remove(dir.path() / "table" / "table_dump.txt");
-                                    fs::create_directory(dir.path() / "table" / "table_dump.txt");
-                                    fs::create_directory(dir.path() / "text");
-                                  },
-                                  0,
-                                  kNoDumpTable + empty_banks_console() + intro_console(),
-                                  "",
-                                  kExpectedMainHeader + empty_banks(),
-                                  intro_of("i"),
-                                  {}}),
+    testing::Values(
+        DirectoryCase{"TextIsAFile",
+                      [](const ToolDirectory& dir) {
+                        tables(dir);
+                        dir.write_file("text", std::string("not a directory\r\n"));
+                      },
+                      kFailureStatus,
+                      "",
+                      "ERROR - no TEXT dir\r\n",
+                      "",
+                      "",
+                      {{"text", "not a directory\r\n"}}},
+        DirectoryCase{"TableIsAFile",
+                      [](const ToolDirectory& dir) {
+                        dir.write_file("table", std::string("00=x\r\n"));
+                        fs::create_directory(dir.path() / "text");
+                      },
+                      0,
+                      kNoDumpTable + empty_banks_console() + kNoIntroTable + intro_console(),
+                      "",
+                      kExpectedMainHeader + empty_banks(),
+                      intro_of("<$00>"),
+                      {{"table", "00=x\r\n"}}},
+        DirectoryCase{"DumpTablePathIsADirectory",
+                      [](const ToolDirectory& dir) {
+                        tables(dir);
+                        fs::remove(dir.path() / "table" / "table_dump.txt");
+                        fs::create_directory(dir.path() / "table" / "table_dump.txt");
+                        fs::create_directory(dir.path() / "text");
+                      },
+                      0,
+                      kNoDumpTable + empty_banks_console() + intro_console(),
+                      "",
+                      kExpectedMainHeader + empty_banks(),
+                      intro_of("i"),
+                      {}},
+        DirectoryCase{"BothTablePathsAreDirectories",
+                      [](const ToolDirectory& dir) {
+                        fs::create_directories(dir.path() / "table" / "table_dump.txt");
+                        fs::create_directories(dir.path() / "table" / "table_intro.txt");
+                        fs::create_directory(dir.path() / "text");
+                      },
+                      0,
+                      kNoDumpTable + empty_banks_console() + kNoIntroTable + intro_console(),
+                      "",
+                      kExpectedMainHeader + empty_banks(),
+                      intro_of("<$00>"),
+                      {}},
+        DirectoryCase{"IntroScriptIsADirectory",
+                      [](const ToolDirectory& dir) {
+                        tables(dir);
+                        fs::create_directories(dir.path() / "text" / "script_intro.txt");
+                      },
+                      kFailureStatus,
+                      empty_banks_console(),
+                      "ERROR - no TEXT dir\r\n",
+                      kExpectedMainHeader + empty_banks(),
+                      "",
+                      {}}),
     [](const testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
