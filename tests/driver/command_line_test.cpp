@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "",
                               "",
                               {"text/script.txt", "text/script_intro.txt"}},
-                    FatalCase{"ArgumentsInTheWrongOrderAreSilent",
+                    FatalCase{"ArgumentsInTheWrongOrderFindNoRom",
                               rom_and_text,
                               {"game.gb", "DUMP_TEXT"},
                               kFailureStatus,
