@@ -46,6 +46,34 @@ std::string zero_rom_main_script() {
          trailer("04C000-04C000");
 }
 
+// The intro section of a block that dumps without fault: every line `line` and its trailer.
+std::string intro_block(uint32_t address, uint32_t end, const std::string& line, int lines) {
+  char head[64];
+  std::snprintf(head, sizeof head, "#JMP($%X)\n\n\n//[%06X]\n\n", address, address);
+  std::string body = crlf(head);
+  for (int i = 0; i < lines; ++i)
+    body += line + "\r\n";
+  char warn[64];
+  std::snprintf(warn, sizeof warn, "\n#WARN($%X, \"Intro $%X\")\n\n", end, end);
+  char range[32];
+  std::snprintf(range, sizeof range, "%06X-%06X", address, end);
+  return body + crlf(warn) + trailer(range);
+}
+
+// The intro script of zero_rom() without a table: every byte is the token <$00>.
+std::string zero_rom_intro_script() {
+  const std::string token = "<$00>";
+  auto line = [&](int characters) {
+    std::string text;
+    for (int i = 0; i < characters; ++i)
+      text += token;
+    return text;
+  };
+  return kExpectedIntroHeader + intro_block(0x10AF5, 0x10BE5, line(15), 16) +
+         intro_block(0x10BE5, 0x10CD5, line(15), 16) + intro_block(0x10CD5, 0x10CD8, line(3), 1) +
+         intro_block(0x10CD8, 0x10CDF, line(7), 1) + intro_block(0x10CDF, 0x10CE9, line(10), 1);
+}
+
 struct FatalCase {
   const char* name;
   std::function<void(const ToolDirectory&)> prepare;
@@ -143,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "",
                               "",
                               {"text/script.txt", "text/script_intro.txt"}},
-                    FatalCase{"ArgumentsInTheWrongOrderAreSilent",
+                    FatalCase{"ArgumentsInTheWrongOrderFindNoRom",
                               rom_and_text,
                               {"game.gb", "DUMP_TEXT"},
                               kFailureStatus,
@@ -175,15 +203,18 @@ INSTANTIATE_TEST_SUITE_P(
                               {"text/script_intro.txt"}}),
     [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
+// A second run replaces both scripts whole, edited or not: nothing of the earlier bytes stays.
 TEST(CommandLine, ExtraArgumentsAreIgnoredAndExistingScriptsAreTruncated) {
   ToolDirectory dir;
   rom_and_text(dir);
   dir.write_file("text/script.txt", std::string(100000, 'x'));
+  dir.write_file("text/script_intro.txt", std::string(100000, 'y'));
   const ToolRun run = dir.run({"DUMP_TEXT", "game.gb", "extra", "words"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, zero_rom_console());
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(dir.read_file("text/script.txt"), zero_rom_main_script());
+  EXPECT_EQ(dir.read_file("text/script_intro.txt"), zero_rom_intro_script());
 }
 
 // A ROM that cannot be positioned would read as zeros at every offset: it is refused before a
@@ -240,20 +271,6 @@ TEST(CommandLine, StandardInputRedirectedFromAFileIsDumped) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(dir.read_file("text/script.txt"), zero_rom_main_script());
 #endif
-}
-
-// The intro section of a block that dumps without fault: every line `line` and its trailer.
-std::string intro_block(uint32_t address, uint32_t end, const std::string& line, int lines) {
-  char head[64];
-  std::snprintf(head, sizeof head, "#JMP($%X)\n\n\n//[%06X]\n\n", address, address);
-  std::string body = crlf(head);
-  for (int i = 0; i < lines; ++i)
-    body += line + "\r\n";
-  char warn[64];
-  std::snprintf(warn, sizeof warn, "\n#WARN($%X, \"Intro $%X\")\n\n", end, end);
-  char range[32];
-  std::snprintf(range, sizeof range, "%06X-%06X", address, end);
-  return body + crlf(warn) + trailer(range);
 }
 
 TEST(CommandLine, WholeRunWritesBothScriptsAndTheConsoleByteForByte) {
