@@ -34,7 +34,7 @@ int run_command_line(int argc, const char* const* argv) {
   FileSink console(stdout, true);
   FileSink errors(stderr, true);
   if (argc < 2) return report_fatal(errors, kNoRomArgsMessage);
-  std::FILE* rom_file = argc >= 3 ? open_readable_file(argv[2]) : nullptr;
+  std::FILE* rom_file = argc >= 3 ? open_rom_file(argv[2]) : nullptr;
   if (rom_file == nullptr) return report_fatal(errors, kNoRomFileMessage);
   if (std::strcmp(argv[1], kDumpTextKeyword) != 0) {
     (void)std::fclose(rom_file);

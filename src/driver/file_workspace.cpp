@@ -2,17 +2,59 @@
 
 #include "driver/unicode_names.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace quorin {
+
+namespace {
+
+// False when the first read fails, as it does where a directory can be opened for reading. The
+// byte read is put back, so a pipe loses nothing.
+bool first_read_succeeds(std::FILE* file) {
+  const int first = std::fgetc(file);
+  if (first == EOF) return std::ferror(file) == 0;
+  return std::ungetc(first, file) == first;
+}
+
+// True when the file can be read at any offset: a regular file or a disk, not a pipe, a socket or
+// a terminal. Reads nothing.
+bool can_be_positioned(std::FILE* file) {
+#ifdef _WIN32
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  return GetFileType(handle) == FILE_TYPE_DISK;
+#else
+  return std::fseek(file, 0, SEEK_SET) == 0;
+#endif
+}
+
+}  // namespace
 
 std::FILE* open_readable_file(const char* path) {
   std::FILE* file = open_file(path, "rb");
   if (file == nullptr) return nullptr;
-  // Some systems open a directory for reading; its first read fails.
-  if (std::fgetc(file) == EOF && std::ferror(file) != 0) {
-    std::fclose(file);
+  if (!first_read_succeeds(file)) {
+    (void)std::fclose(file);
     return nullptr;
   }
-  std::rewind(file);
+  return file;
+}
+
+std::FILE* open_rom_file(const char* path) {
+  std::FILE* file = open_file(path, "rb");
+  if (file == nullptr) return nullptr;
+  if (!can_be_positioned(file) || !first_read_succeeds(file)) {
+    (void)std::fclose(file);
+    return nullptr;
+  }
   return file;
 }
 

@@ -27,8 +27,13 @@ class FileWorkspace final : public Workspace {
   FileSink script_{nullptr, false};
 };
 
-// Opens path (UTF-8) for binary reading when it names something that can be read as a file (not a
-// directory); nullptr otherwise.
+// Opens path (UTF-8) for binary reading when it names something that can be read as a file (not
+// a directory); nullptr otherwise. Nothing is consumed: a pipe is read from its first byte.
 std::FILE* open_readable_file(const char* path);
+
+// Opens the ROM at path (UTF-8) for binary reading when it can be read at any offset (a file or a
+// disk, not a pipe, a socket or a terminal) and is not a directory; nullptr otherwise, before
+// reading a byte.
+std::FILE* open_rom_file(const char* path);
 
 }  // namespace quorin

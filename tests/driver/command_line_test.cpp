@@ -43,6 +43,20 @@ std::string zero_rom_main_script() {
          trailer("04C000-04C000");
 }
 
+// The intro script of zero_rom() without a table: every byte is the token <$00>.
+std::string zero_rom_intro_script() {
+  const std::string token = "<$00>";
+  auto line = [&](int characters) {
+    std::string text;
+    for (int i = 0; i < characters; ++i)
+      text += token;
+    return text;
+  };
+  return kExpectedIntroHeader + intro_block(0x10AF5, 0x10BE5, line(15), 16) +
+         intro_block(0x10BE5, 0x10CD5, line(15), 16) + intro_block(0x10CD5, 0x10CD8, line(3), 1) +
+         intro_block(0x10CD8, 0x10CDF, line(7), 1) + intro_block(0x10CDF, 0x10CE9, line(10), 1);
+}
+
 struct FatalCase {
   const char* name;
   std::function<void(const ToolDirectory&)> prepare;
@@ -140,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "",
                               "",
                               {"text/script.txt", "text/script_intro.txt"}},
-                    FatalCase{"ArgumentsInTheWrongOrderAreSilent",
+                    FatalCase{"ArgumentsInTheWrongOrderFindNoRom",
                               rom_and_text,
                               {"game.gb", "DUMP_TEXT"},
                               kFailureStatus,
@@ -172,39 +186,74 @@ INSTANTIATE_TEST_SUITE_P(
                               {"text/script_intro.txt"}}),
     [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
-TEST(CommandLine, IntroScriptThatCannotBeCreatedComesAfterACompleteFirstScript) {
-  ToolDirectory dir;
-  rom_and_text(dir);
-  fs::create_directory(dir.path() / "text" / "script_intro.txt");
-  const ToolRun run = dir.run({"DUMP_TEXT", "game.gb"});
-  EXPECT_EQ(run.status, kFailureStatus);
-  EXPECT_EQ(run.out, kNoTable +
-                         crlf("\n[FILE] 038000-038000\n[FILE] 03C000-03C000"
-                              "\n[FILE] 04C000-04C000") +
-                         kNoIntroTable);
-  EXPECT_EQ(run.err, "ERROR - no TEXT dir\r\n");
-  EXPECT_EQ(dir.read_file("text/script.txt"), zero_rom_main_script());
-}
-
+// A second run replaces both scripts whole, edited or not: nothing of the earlier bytes stays.
 TEST(CommandLine, ExtraArgumentsAreIgnoredAndExistingScriptsAreTruncated) {
   ToolDirectory dir;
   rom_and_text(dir);
   dir.write_file("text/script.txt", std::string(100000, 'x'));
+  dir.write_file("text/script_intro.txt", std::string(100000, 'y'));
   const ToolRun run = dir.run({"DUMP_TEXT", "game.gb", "extra", "words"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, zero_rom_console());
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(dir.read_file("text/script.txt"), zero_rom_main_script());
+  EXPECT_EQ(dir.read_file("text/script_intro.txt"), zero_rom_intro_script());
 }
 
-TEST(CommandLine, TablePathThatIsADirectoryCountsAsNotFound) {
+// A ROM that cannot be positioned would read as zeros at every offset: it is refused before a
+// byte of it is read, whatever the keyword.
+struct PipeCase {
+  const char* name;
+  RomPipe::Kind kind;
+  const char* keyword;
+};
+
+void PrintTo(const PipeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RomPipeCases : public testing::TestWithParam<PipeCase> {};
+
+TEST_P(RomPipeCases, IsRefusedUnread) {
+  const PipeCase& c = GetParam();
+#ifdef _WIN32
+  if (c.kind == RomPipe::Kind::kAnonymous) GTEST_SKIP() << "Windows opens only named pipes by path";
+#endif
+  ToolDirectory dir;
+  fs::create_directory(dir.path() / "text");
+  const std::vector<uint8_t> bytes(0x1000, 0x41);
+  RomPipe pipe(c.kind, dir, bytes);
+  const ToolRun run = dir.run({c.keyword, pipe.path()});
+  EXPECT_EQ(run.status, kFailureStatus);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "ERROR - no ROM file\r\n");
+  EXPECT_FALSE(dir.exists("text/script.txt"));
+  EXPECT_FALSE(dir.exists("text/script_intro.txt"));
+#ifndef _WIN32
+  EXPECT_EQ(pipe.drain(), bytes) << "the pipe still holds every byte";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pipes, RomPipeCases,
+    testing::Values(PipeCase{"AnonymousPipe", RomPipe::Kind::kAnonymous, "DUMP_TEXT"},
+                    PipeCase{"AnonymousPipeWrongKeyword", RomPipe::Kind::kAnonymous, "dump_text"},
+                    PipeCase{"NamedPipe", RomPipe::Kind::kNamed, "DUMP_TEXT"},
+                    PipeCase{"NamedPipeWrongKeyword", RomPipe::Kind::kNamed, "dump_text"}),
+    [](const testing::TestParamInfo<PipeCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, StandardInputRedirectedFromAFileIsDumped) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no /dev/stdin";
+#else
   ToolDirectory dir;
   rom_and_text(dir);
-  fs::create_directories(dir.path() / "table" / "table_dump.txt");
-  fs::create_directories(dir.path() / "table" / "table_intro.txt");
-  const ToolRun run = dir.run({"DUMP_TEXT", "game.gb"});
+  const ToolRun run = dir.run_with_input({"DUMP_TEXT", "/dev/stdin"}, "game.gb");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, zero_rom_console());
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.read_file("text/script.txt"), zero_rom_main_script());
+#endif
 }
 
 TEST(CommandLine, WholeRunWritesBothScriptsAndTheConsoleByteForByte) {

@@ -1,6 +1,7 @@
 // Hostile inputs to the whole job: ROM images that are empty, truncated, filled with one value or
 // random; table files that are huge, unterminated, only a byte-order mark or binary garbage; and
-// working directories with a file where a directory belongs, or the other way round.
+// working directories with a file where a directory belongs, or the other way round, or with
+// tables saved in UTF-16 or written with spaces around '=', which load without a word.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -462,7 +463,7 @@ struct DirectoryCase {
   std::string out;
   std::string err;
   std::string main;   // the whole main script, or "" when it must not exist
-  std::string intro;  // likewise
+  std::string intro;  // the whole intro script, or "" when it must not exist as a file
   std::vector<std::pair<std::string, std::string>> kept;  // files that must keep their bytes
 };
 
@@ -488,7 +489,7 @@ TEST_P(HostileDirectory, ConsoleStatusAndScripts) {
     EXPECT_EQ(dir.read_file("text/script.txt"), c.main);
   }
   if (c.intro.empty()) {
-    EXPECT_FALSE(dir.exists("text/script_intro.txt"));
+    EXPECT_FALSE(fs::is_regular_file(dir.path() / "text" / "script_intro.txt"));
   } else {
     EXPECT_EQ(dir.read_file("text/script_intro.txt"), c.intro);
   }
@@ -501,44 +502,139 @@ void tables(const ToolDirectory& dir) {
   dir.write_file("table/table_intro.txt", std::string("00=i\r\n"));
 }
 
+// Replaces the empty ROM with one whose first bank holds the string 41 42 FF; the other banks
+// lie past its end and the intro is zero.
+void one_string_rom(const ToolDirectory& dir) {
+  std::vector<uint8_t> rom(0x38005, 0x00);
+  put_bytes(rom, 0x38000, {0x02, 0x40, 0x41, 0x42, 0xFF});
+  dir.write_file("game.gb", rom);
+  fs::create_directory(dir.path() / "text");
+}
+
+// The same table text in both table files, over one_string_rom().
+std::function<void(const ToolDirectory&)> both_tables(const std::string& text) {
+  return [text](const ToolDirectory& dir) {
+    one_string_rom(dir);
+    dir.write_file("table/table_dump.txt", text);
+    dir.write_file("table/table_intro.txt", text);
+  };
+}
+
+// ASCII text as an editor saves it in UTF-16, with its byte-order mark.
+std::string utf16(const std::string& ascii, bool big_endian) {
+  std::string wide = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii)
+    wide += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+  return wide;
+}
+
+const std::string kOneStringTable = "41=A\r\n42=B\r\n00=.\r\n";
+
+std::string one_string_console() {
+  return "\r\n[FILE] 038000-038005\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000" +
+         intro_console();
+}
+
+// The main script of one_string_rom() with `body` for its string.
+std::string one_string_main(const std::string& body) {
+  return kExpectedMainHeader + group(0x38002, 0, 1, body) + trailer(0x38000, 0x38005) +
+         trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Directory, HostileDirectory,
-    testing::Values(DirectoryCase{"TextIsAFile",
-                                  [](const ToolDirectory& dir) {
-                                    tables(dir);
-                                    dir.write_file("text", std::string("not a directory\r\n"));
-                                  },
-                                  kFailureStatus,
-                                  "",
-                                  "ERROR - no TEXT dir\r\n",
-                                  "",
-                                  "",
-                                  {{"text", "not a directory\r\n"}}},
-                    DirectoryCase{
-                        "TableIsAFile",
-                        [](const ToolDirectory& dir) {
-                          dir.write_file("table", std::string("00=x\r\n"));
-                          fs::create_directory(dir.path() / "text");
-                        },
-                        0,
-                        kNoDumpTable + empty_banks_console() + kNoIntroTable + intro_console(),
-                        "",
-                        kExpectedMainHeader + empty_banks(),
-                        intro_of("<$00>"),
-                        {{"table", "00=x\r\n"}}},
-                    DirectoryCase{"DumpTablePathIsADirectory",
-                                  [](const ToolDirectory& dir) {
-                                    tables(dir);
-                                    fs::remove(dir.path() / "table" / "table_dump.txt");
-                                    fs::create_directory(dir.path() / "table" / "table_dump.txt");
-                                    fs::create_directory(dir.path() / "text");
-                                  },
-                                  0,
-                                  kNoDumpTable + empty_banks_console() + intro_console(),
-                                  "",
-                                  kExpectedMainHeader + empty_banks(),
-                                  intro_of("i"),
-                                  {}}),
+    testing::Values(
+        DirectoryCase{"TextIsAFile",
+                      [](const ToolDirectory& dir) {
+                        tables(dir);
+                        dir.write_file("text", std::string("not a directory\r\n"));
+                      },
+                      kFailureStatus,
+                      "",
+                      "ERROR - no TEXT dir\r\n",
+                      "",
+                      "",
+                      {{"text", "not a directory\r\n"}}},
+        DirectoryCase{"TableIsAFile",
+                      [](const ToolDirectory& dir) {
+                        dir.write_file("table", std::string("00=x\r\n"));
+                        fs::create_directory(dir.path() / "text");
+                      },
+                      0,
+                      kNoDumpTable + empty_banks_console() + kNoIntroTable + intro_console(),
+                      "",
+                      kExpectedMainHeader + empty_banks(),
+                      intro_of("<$00>"),
+                      {{"table", "00=x\r\n"}}},
+        DirectoryCase{"DumpTablePathIsADirectory",
+                      [](const ToolDirectory& dir) {
+                        tables(dir);
+                        fs::remove(dir.path() / "table" / "table_dump.txt");
+                        fs::create_directory(dir.path() / "table" / "table_dump.txt");
+                        fs::create_directory(dir.path() / "text");
+                      },
+                      0,
+                      kNoDumpTable + empty_banks_console() + intro_console(),
+                      "",
+                      kExpectedMainHeader + empty_banks(),
+                      intro_of("i"),
+                      {}},
+        DirectoryCase{"BothTablePathsAreDirectories",
+                      [](const ToolDirectory& dir) {
+                        fs::create_directories(dir.path() / "table" / "table_dump.txt");
+                        fs::create_directories(dir.path() / "table" / "table_intro.txt");
+                        fs::create_directory(dir.path() / "text");
+                      },
+                      0,
+                      kNoDumpTable + empty_banks_console() + kNoIntroTable + intro_console(),
+                      "",
+                      kExpectedMainHeader + empty_banks(),
+                      intro_of("<$00>"),
+                      {}},
+        DirectoryCase{"IntroScriptIsADirectory",
+                      [](const ToolDirectory& dir) {
+                        tables(dir);
+                        fs::create_directories(dir.path() / "text" / "script_intro.txt");
+                      },
+                      kFailureStatus,
+                      empty_banks_console(),
+                      "ERROR - no TEXT dir\r\n",
+                      kExpectedMainHeader + empty_banks(),
+                      "",
+                      {}},
+        // The tables below load without a word: the scripts show what they held.
+        DirectoryCase{"Utf16LittleEndianTablesLoadNoEntry",
+                      both_tables(utf16(kOneStringTable, false)),
+                      0,
+                      one_string_console(),
+                      "",
+                      one_string_main("<$41><$42><CODE FF>"),
+                      intro_of("<$00>"),
+                      {}},
+        DirectoryCase{"Utf16BigEndianTablesLoadNoEntry",
+                      both_tables(utf16(kOneStringTable, true)),
+                      0,
+                      one_string_console(),
+                      "",
+                      one_string_main("<$41><$42><CODE FF>"),
+                      intro_of("<$00>"),
+                      {}},
+        DirectoryCase{"SpacesAroundEqualsAreNoEntryAndTrailingSpacesStay",
+                      both_tables("41 = A\r\n42=B  \r\n00=.\r\n"),
+                      0,
+                      one_string_console(),
+                      "",
+                      one_string_main("<$41>B  <CODE FF>"),
+                      intro_of("."),
+                      {}},
+        DirectoryCase{"Utf8TableLoads",
+                      both_tables(kOneStringTable),
+                      0,
+                      one_string_console(),
+                      "",
+                      one_string_main("AB<CODE FF>"),
+                      intro_of("."),
+                      {}}),
     [](const testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

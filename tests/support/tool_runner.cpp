@@ -10,11 +10,14 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -77,7 +80,7 @@ class ChildFile {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     handle_ = CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                           creation, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + file.string());
+    if (handle_ == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + to_utf8(file));
   }
   ChildFile(const ChildFile&) = delete;
   ChildFile& operator=(const ChildFile&) = delete;
@@ -89,11 +92,11 @@ class ChildFile {
 };
 
 // Runs command (started as application when given, else as its first word) in dir, its standard
-// output to out and its standard error to err (one file, written in order, when both name the
-// same); returns its exit status.
+// input from in (NUL when empty), its standard output to out and its standard error to err (one
+// file, written in order, when both name the same); returns its exit status.
 int run_command(const wchar_t* application, std::wstring command, const fs::path& dir,
-                const fs::path& out, const fs::path& err) {
-  ChildFile input(L"NUL", GENERIC_READ, OPEN_EXISTING);
+                const fs::path& in, const fs::path& out, const fs::path& err) {
+  ChildFile input(in.empty() ? fs::path(L"NUL") : in, GENERIC_READ, OPEN_EXISTING);
   ChildFile output(out, GENERIC_WRITE, CREATE_ALWAYS);
   std::unique_ptr<ChildFile> errors;
   if (err != out) errors = std::make_unique<ChildFile>(err, GENERIC_WRITE, CREATE_ALWAYS);
@@ -118,11 +121,11 @@ int run_command(const wchar_t* application, std::wstring command, const fs::path
 
 // Runs program in dir with args, as run_command does.
 int run_tool(const char* program, const fs::path& dir, const std::vector<std::string>& args,
-             const fs::path& out, const fs::path& err) {
+             const fs::path& in, const fs::path& out, const fs::path& err) {
   std::wstring command = quote(fs::absolute(program).wstring());
   for (const std::string& arg : args)
     command += L" " + quote(widen(arg));
-  return run_command(nullptr, command, dir, out, err);
+  return run_command(nullptr, command, dir, in, out, err);
 }
 
 // The command processor's path.
@@ -151,13 +154,15 @@ std::string quote(const std::string& word) {
   return quoted + "'";
 }
 
-// Runs program in dir with args, its standard output to out and its standard error to err (one
-// file, written in order, when both name the same); returns its exit status.
+// Runs program in dir with args, its standard input from in (the caller's when empty), its
+// standard output to out and its standard error to err (one file, written in order, when both name
+// the same); returns its exit status.
 int run_tool(const char* program, const fs::path& dir, const std::vector<std::string>& args,
-             const fs::path& out, const fs::path& err) {
+             const fs::path& in, const fs::path& out, const fs::path& err) {
   std::string command = "cd " + quote(dir.string()) + " && " + quote(program);
   for (const std::string& arg : args)
     command += " " + quote(arg);
+  if (!in.empty()) command += " <" + quote(in.string());
   command += " >" + quote(out.string());
   command += err == out ? std::string(" 2>&1") : " 2>" + quote(err.string());
   const int raw = std::system(command.c_str());
@@ -215,10 +220,20 @@ ToolRun ToolDirectory::run(const std::vector<std::string>& args) const {
   return run_program(QUORIN_DUMP_EXE, args);
 }
 
+ToolRun ToolDirectory::run_with_input(const std::vector<std::string>& args,
+                                      const std::string& input) const {
+  return run_program(QUORIN_DUMP_EXE, args, path_ / utf8_path(input));
+}
+
 ToolRun ToolDirectory::run_program(const char* program,
                                    const std::vector<std::string>& args) const {
+  return run_program(program, args, fs::path());
+}
+
+ToolRun ToolDirectory::run_program(const char* program, const std::vector<std::string>& args,
+                                   const fs::path& input) const {
   return run_twice([&](const fs::path& out, const fs::path& err) {
-    return run_tool(program, path_, args, out, err);
+    return run_tool(program, path_, args, input, out, err);
   });
 }
 
@@ -232,7 +247,7 @@ ToolRun ToolDirectory::run_batch(const fs::path& batch,
   const std::wstring processor = command_processor();
   const std::wstring command = L"cmd.exe /d /s /c \"" + line + L"\"";
   return run_twice([&](const fs::path& out, const fs::path& err) {
-    return run_command(processor.c_str(), command, path_, out, err);
+    return run_command(processor.c_str(), command, path_, fs::path(), out, err);
   });
 }
 #endif
@@ -262,5 +277,88 @@ ToolRun ToolDirectory::run_twice(const Start& start) const {
   if (again != result.status) throw std::runtime_error("the two runs ended differently");
   return result;
 }
+
+#ifdef _WIN32
+
+// A tool run may open the pipe twice (run_program runs it twice); each open takes an instance.
+constexpr int kPipeInstances = 2;
+constexpr DWORD kPipeBufferSize = 0x10000;
+
+RomPipe::RomPipe(Kind kind, const ToolDirectory& dir, const std::vector<uint8_t>& bytes) {
+  (void)dir;
+  (void)bytes;
+  if (kind != Kind::kNamed) throw std::runtime_error("Windows has no anonymous pipe to name");
+  static std::atomic<int> counter{0};
+  path_ =
+      "\\\\.\\pipe\\quorin-test-" + std::to_string(process_id()) + "-" + std::to_string(counter++);
+  for (int i = 0; i < kPipeInstances; ++i) {
+    HANDLE pipe =
+        CreateNamedPipeW(widen(path_).c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                         PIPE_UNLIMITED_INSTANCES, kPipeBufferSize, kPipeBufferSize, 0, nullptr);
+    if (pipe == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make pipe " + path_);
+    instances_.push_back(pipe);
+  }
+}
+
+RomPipe::~RomPipe() {
+  for (void* pipe : instances_)
+    CloseHandle(pipe);
+}
+
+std::vector<uint8_t> RomPipe::drain() {
+  throw std::runtime_error("a Windows pipe is not drained by its writer");
+}
+
+#else
+
+RomPipe::RomPipe(Kind kind, const ToolDirectory& dir, const std::vector<uint8_t>& bytes) {
+  if (kind == Kind::kAnonymous) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+    read_end_ = ends[0];
+    write_end_ = ends[1];
+    // The tool inherits the read end alone and opens it by its descriptor's name.
+    if (::fcntl(read_end_, F_SETFD, 0) != 0) throw std::runtime_error("cannot pass the pipe on");
+    path_ = "/dev/fd/" + std::to_string(read_end_);
+  } else {
+    path_ = "rom.fifo";
+    const std::string fifo = (dir.path() / path_).string();
+    if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("cannot make " + fifo);
+    // Open for reading and writing, a named pipe opens at once and keeps this writer.
+    read_end_ = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (read_end_ < 0) throw std::runtime_error("cannot open " + fifo);
+    write_end_ = ::fcntl(read_end_, F_DUPFD_CLOEXEC, 0);
+  }
+  const auto written = ::write(write_end_, bytes.data(), bytes.size());
+  if (written < 0 || static_cast<size_t>(written) != bytes.size())
+    throw std::runtime_error("cannot fill the pipe " + path_);
+  if (kind == Kind::kAnonymous) {
+    // Without a writer, a tool that wrongly read the pipe would reach its end and not wait.
+    (void)::close(write_end_);
+    write_end_ = -1;
+  }
+}
+
+RomPipe::~RomPipe() {
+  (void)::close(read_end_);
+  if (write_end_ >= 0) (void)::close(write_end_);
+}
+
+std::vector<uint8_t> RomPipe::drain() {
+  if (::fcntl(read_end_, F_SETFL, O_NONBLOCK) != 0) throw std::runtime_error("cannot drain");
+  std::vector<uint8_t> left;
+  uint8_t block[4096];
+  for (;;) {
+    const auto got = ::read(read_end_, block, sizeof block);
+    if (got > 0) {
+      left.insert(left.end(), block, block + got);
+      continue;
+    }
+    if (got < 0 && errno != EAGAIN) throw std::runtime_error("cannot drain " + path_);
+    return left;
+  }
+}
+
+#endif
 
 }  // namespace quorin::test

@@ -32,6 +32,8 @@ class ToolDirectory {
   bool exists(const std::string& relative) const;
   // Runs the tool here with the given arguments (each passed as one word).
   ToolRun run(const std::vector<std::string>& args) const;
+  // Runs the tool here the same way, its standard input read from a file below the directory.
+  ToolRun run_with_input(const std::vector<std::string>& args, const std::string& input) const;
   // Runs another built program here the same way.
   ToolRun run_program(const char* program, const std::vector<std::string>& args) const;
 #ifdef _WIN32
@@ -41,8 +43,10 @@ class ToolDirectory {
 #endif
 
  private:
-  // Runs the program or command line given by start with the three capture files and checks that
-  // both runs end alike.
+  ToolRun run_program(const char* program, const std::vector<std::string>& args,
+                      const std::filesystem::path& input) const;
+  // Runs what start starts with the capture files, once with the streams apart and once together,
+  // and checks that both runs end alike.
   template <class Start>
   ToolRun run_twice(const Start& start) const;
 
@@ -52,5 +56,31 @@ class ToolDirectory {
 
 // The path of a UTF-8 name.
 std::filesystem::path utf8_path(const std::string& name);
+
+// A pipe, named by a path that the tool can be given as its ROM, that holds a few bytes. A named
+// pipe keeps a writer for as long as it lives; an anonymous one has none left.
+class RomPipe {
+ public:
+  enum class Kind { kAnonymous, kNamed };
+  // Makes the pipe (a named one in dir) and puts bytes in it. Windows has only named pipes to open
+  // by path, and holds no bytes in one before a reader connects.
+  RomPipe(Kind kind, const ToolDirectory& dir, const std::vector<uint8_t>& bytes);
+  ~RomPipe();
+  RomPipe(const RomPipe&) = delete;
+  RomPipe& operator=(const RomPipe&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The bytes still in the pipe, taken out of it (POSIX only).
+  std::vector<uint8_t> drain();
+
+ private:
+  std::string path_;
+#ifdef _WIN32
+  std::vector<void*> instances_;
+#else
+  int read_end_ = -1;
+  int write_end_ = -1;
+#endif
+};
 
 }  // namespace quorin::test
