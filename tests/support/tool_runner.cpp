@@ -23,6 +23,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace quorin::test {
 
@@ -286,7 +287,6 @@ constexpr DWORD kPipeBufferSize = 0x10000;
 
 RomPipe::RomPipe(Kind kind, const ToolDirectory& dir, const std::vector<uint8_t>& bytes) {
   (void)dir;
-  (void)bytes;
   if (kind != Kind::kNamed) throw std::runtime_error("Windows has no anonymous pipe to name");
   static std::atomic<int> counter{0};
   path_ =
@@ -296,13 +296,27 @@ RomPipe::RomPipe(Kind kind, const ToolDirectory& dir, const std::vector<uint8_t>
         CreateNamedPipeW(widen(path_).c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
                          PIPE_UNLIMITED_INSTANCES, kPipeBufferSize, kPipeBufferSize, 0, nullptr);
     if (pipe == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make pipe " + path_);
-    instances_.push_back(pipe);
+    // Each instance serves one reader: the bytes, then the end, so that a tool that wrongly
+    // reads the pipe finishes instead of waiting for more.
+    writers_.emplace_back([pipe, bytes] {
+      if (ConnectNamedPipe(pipe, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
+        DWORD written = 0;
+        (void)WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+      }
+      CloseHandle(pipe);
+    });
   }
 }
 
 RomPipe::~RomPipe() {
-  for (void* pipe : instances_)
-    CloseHandle(pipe);
+  // An instance that no reader opened is still waiting for one: be that reader.
+  for (size_t i = 0; i < writers_.size(); ++i) {
+    HANDLE reader = CreateFileW(widen(path_).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+  }
+  for (std::thread& writer : writers_)
+    writer.join();
 }
 
 std::vector<uint8_t> RomPipe::drain() {

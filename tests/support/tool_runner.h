@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quorin::test {
@@ -63,7 +64,7 @@ class RomPipe {
  public:
   enum class Kind { kAnonymous, kNamed };
   // Makes the pipe (a named one in dir) and puts bytes in it. Windows has only named pipes to open
-  // by path, and holds no bytes in one before a reader connects.
+  // by path; there each reader that opens one gets the bytes, then its end.
   RomPipe(Kind kind, const ToolDirectory& dir, const std::vector<uint8_t>& bytes);
   ~RomPipe();
   RomPipe(const RomPipe&) = delete;
@@ -76,7 +77,7 @@ class RomPipe {
  private:
   std::string path_;
 #ifdef _WIN32
-  std::vector<void*> instances_;
+  std::vector<std::thread> writers_;
 #else
   int read_end_ = -1;
   int write_end_ = -1;
