@@ -243,25 +243,34 @@ void place(uint8_t* image, uint8_t fill, const uint8_t* payload, const uint8_t* 
   }
 }
 
-// Puts the context back to its start-up state, all zero, writing only what a run can have written
-// (zeroing all of its megabytes would cost more than most runs): the slots that hold text, the
-// small parts whole, and the first `extent` bytes of the script buffer and of every kept string,
-// which are copies of script bytes.
+// A large array of the context that a run writes only a front part of.
+struct Front {
+  void* array;
+  size_t size;
+  size_t written;  // bytes from the start that a run can have written
+};
+
+// Puts the context back to its start-up state, all zero, without zeroing all of its megabytes
+// (which would cost more than most runs): the table empties the slots that hold text; the script
+// buffer and the kept strings, which are copies of script bytes, are zeroed up to `extent`; every
+// other byte of the context, whatever its members, is zeroed.
 void reset_context(DumpContext& ctx, size_t extent) {
   table_clear(ctx.table);
-  std::memset(&ctx.window, 0, sizeof ctx.window);
-  std::memset(&ctx.script, 0, offsetof(ScriptWriter, data));
-  std::memset(ctx.script.data, 0,
-              extent < sizeof ctx.script.data ? extent : sizeof ctx.script.data);
-  for (CachedString& entry : ctx.strings.entries) {
-    std::memset(&entry, 0, offsetof(CachedString, bytes));
-    std::memset(entry.bytes, 0, extent < sizeof entry.bytes ? extent : sizeof entry.bytes);
+  Front fronts[1 + 1 + kCachedStrings] = {{ctx.table.text, sizeof ctx.table.text, 0},
+                                          {ctx.script.data, sizeof ctx.script.data, extent}};
+  size_t count = 2;
+  for (CachedString& entry : ctx.strings.entries)
+    fronts[count++] = {entry.bytes, sizeof entry.bytes, extent};
+  auto* at = reinterpret_cast<uint8_t*>(&ctx);
+  const uint8_t* const end = at + sizeof ctx;
+  for (const Front& front : fronts) {
+    auto* const array = static_cast<uint8_t*>(front.array);
+    require(array >= at && array + front.size <= end);
+    std::memset(at, 0, static_cast<size_t>(array - at));
+    std::memset(array, 0, front.written < front.size ? front.written : front.size);
+    at = array + front.size;
   }
-  ctx.strings.next = 0;
-  ctx.rom = nullptr;
-  ctx.console = nullptr;
-  std::memset(&ctx.loader, 0, sizeof ctx.loader);
-  std::memset(ctx.read_buffer, 0, sizeof ctx.read_buffer);
+  std::memset(at, 0, static_cast<size_t>(end - at));
 }
 
 // How far into the script buffer a run can have written: a token's room past the largest block
