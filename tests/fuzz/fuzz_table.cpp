@@ -169,6 +169,9 @@ HARNESS_ONLY void check_table(const Reading& r, const CharacterTable& table) {
     if (key > 0 && !r.listed[key - 1]) require(slot_is_empty(table, key - 1));
     if (key + 1 < kSlotCount && !r.listed[key + 1]) require(slot_is_empty(table, key + 1));
   }
+  for (uint8_t code : kCodeSample) {
+    if (!r.listed[code]) require(slot_is_empty(table, code));
+  }
   for (uint16_t key : kPairSample) {
     if (!r.listed[key]) require(slot_is_empty(table, key));
   }
