@@ -256,6 +256,7 @@ struct Front {
 // other byte of the context, whatever its members, is zeroed.
 void reset_context(DumpContext& ctx, size_t extent) {
   table_clear(ctx.table);
+  // The table's text, the script buffer and each kept string, in the order they stand.
   Front fronts[1 + 1 + kCachedStrings] = {{ctx.table.text, sizeof ctx.table.text, 0},
                                           {ctx.script.data, sizeof ctx.script.data, extent}};
   size_t count = 2;
