@@ -57,7 +57,7 @@ class DiscardSink final : public ByteSink {
 };
 
 // What the lines say: for each key, the length of its text and where in the input it stands.
-// `length` is all zero between inputs, except while an input is checked.
+// Between inputs `length` is all zero and only the keys that hold text in the tables are listed.
 struct Reading {
   uint8_t length[kSlotCount];
   const uint8_t* value[kSlotCount];
