@@ -1,5 +1,6 @@
 #include "rom/pointer_dump.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "io/hex.h"
@@ -35,26 +36,38 @@ void write_literal(ScriptWriter& w, const char (&text)[N]) {
   write_bytes(w, text, N - 1);
 }
 
-// Renders the run of text bytes that starts at the cursor (it is never negative here) and moves
-// the cursor past it.
-void render_text_run(DumpState& dump) {
+// Renders the run of text bytes that starts at the cursor (it is never negative here), marks
+// its codes as the given decode's, the first offset bytes into its script bytes, and moves the
+// cursor past it.
+void render_text_run(DumpState& dump, uint32_t decode, uint32_t offset) {
   BankWindow& window = dump.window;
+  CodeMarks& marks = dump.strings.marks;
   const int32_t start = window.cursor;
   int32_t end = start;
   while (end < kWindowEnd && window.bytes[end] <= kLastTextByte)
     ++end;
   if (end == start) return;
-  render_chars(dump.table, dump.script, window.bytes + start, static_cast<size_t>(end - start));
+  render_chars(dump.table, dump.script, window.bytes + start, static_cast<size_t>(end - start),
+               offset, marks.offset + start);
+  std::fill(marks.decode + start, marks.decode + end, decode);
   window.cursor = end;
 }
 
-// Decodes the string at the cursor up to its end code and closes it with two line breaks;
-// returns false after reporting a byte that cannot stand in a string.
+// Decodes the string at the cursor up to its end code and closes it with two line breaks,
+// marking where each of its codes starts in what it writes; returns false after reporting a byte
+// that cannot stand in a string.
 bool decode_string(DumpState& dump, uint32_t base) {
   BankWindow& window = dump.window;
+  const uint32_t decode = cache_begin_decode(dump.strings);
+  const uint64_t origin = script_position(dump.script);
+  // Where the next byte written lies in this string's script bytes.
+  const auto offset = [&dump, origin] {
+    return static_cast<uint32_t>(script_position(dump.script) - origin);
+  };
   for (;;) {
-    render_text_run(dump);
+    render_text_run(dump, decode, offset());
     // Past the run: a byte above the text bytes, or 0xFF at the window's end.
+    cache_mark_code(dump.strings, window.cursor, decode, offset());
     const uint8_t c = read_byte(window);
     if (c <= kLastInvalidByte) {
       report_crash(dump, c, base);
@@ -77,14 +90,14 @@ bool decode_string(DumpState& dump, uint32_t base) {
   return true;
 }
 
-// Writes the string at the cursor and moves the cursor past it: replayed when this bank has
-// decoded it before, else decoded and, when long, kept. Returns false after a fault.
+// Writes the string at the cursor and moves the cursor past it: replayed when it starts at a code
+// of a string this bank has kept, else decoded and, when long, kept. Returns false after a fault.
 bool write_string(DumpState& dump, uint32_t base) {
   BankWindow& window = dump.window;
-  const int32_t start = window.cursor;
-  if (const CachedString* kept = cache_find(dump.strings, start)) {
-    write_bytes(dump.script, kept->bytes, kept->size);
-    window.cursor = kept->end;
+  const CachedTail kept = cache_find(dump.strings, window.cursor);
+  if (kept.string != nullptr) {
+    write_bytes(dump.script, kept.string->bytes + kept.offset, kept.string->size - kept.offset);
+    window.cursor = kept.string->end;
     return true;
   }
   const uint64_t flushed = dump.script.flushed;
@@ -92,8 +105,7 @@ bool write_string(DumpState& dump, uint32_t base) {
   if (!decode_string(dump, base)) return false;
   // Only a string whose bytes all still lie in the buffer can be kept.
   if (dump.script.flushed == flushed) {
-    cache_store(dump.strings, start, window.cursor, dump.script.data + from,
-                dump.script.used - from);
+    cache_store(dump.strings, window.cursor, dump.script.data + from, dump.script.used - from);
   }
   return true;
 }

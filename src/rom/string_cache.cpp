@@ -10,19 +10,25 @@ void cache_clear(StringCache& cache) {
   cache.next = 0;
 }
 
-const CachedString* cache_find(const StringCache& cache, int32_t start) {
+CachedTail cache_find(const StringCache& cache, int32_t start) {
+  const uint32_t decode = cache.marks.decode[start];
+  if (decode == 0) return {nullptr, 0};
   for (const CachedString& entry : cache.entries) {
-    if (entry.size != 0 && entry.start == start) return &entry;
+    if (entry.size != 0 && entry.decode == decode) return {&entry, cache.marks.offset[start]};
   }
-  return nullptr;
+  return {nullptr, 0};
 }
 
-void cache_store(StringCache& cache, int32_t start, int32_t end, const uint8_t* bytes, size_t n) {
+uint32_t cache_begin_decode(StringCache& cache) {
+  return ++cache.decodes;
+}
+
+void cache_store(StringCache& cache, int32_t end, const uint8_t* bytes, size_t n) {
   if (n < kCachedStringMin || n > kCachedStringSize) return;
   CachedString& entry = cache.entries[cache.next];
   cache.next = (cache.next + 1) % kCachedStrings;
-  entry.start = start;
   entry.end = end;
+  entry.decode = cache.decodes;
   entry.size = n;
   std::memcpy(entry.bytes, bytes, n);
 }

@@ -2,10 +2,17 @@
 // gave, so that a pointer that comes back replays them instead of decoding them again. What a
 // string gives depends only on the window bytes, where it starts and the character table, and none
 // of these changes within a bank.
+//
+// The same holds for every code of a string: decoding from a window index where one of its codes
+// starts gives exactly the rest of its script bytes. So each decode marks, by window index, where
+// its codes start in its script bytes, and a pointer that lands on a code of a kept string
+// replays that string's tail.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "rom/bank_window.h"
 
 namespace quorin {
 
@@ -16,23 +23,54 @@ inline constexpr size_t kCachedStringSize = size_t{1} << 18;
 inline constexpr size_t kCachedStringMin = 1024;
 
 struct CachedString {
-  int32_t start;  // the window index the string was decoded from
-  int32_t end;    // the cursor just past its end code and argument bytes
-  size_t size;    // script bytes kept; 0 for an unused entry
+  int32_t end;      // the cursor just past its end code and argument bytes
+  uint32_t decode;  // the decode that gave it, whose code marks are its own
+  size_t size;      // script bytes kept; 0 for an unused entry
   uint8_t bytes[kCachedStringSize];
+};
+
+// Where codes start, by window index: the decode that last read a code there and that code's
+// offset in the decode's script bytes. Argument bytes are not marked; a later decode overwrites
+// what an earlier one marked. Decode 0 marks nothing, so a zeroed map holds no code.
+struct CodeMarks {
+  uint32_t decode[kWindowSize];
+  uint32_t offset[kWindowSize];
 };
 
 struct StringCache {
   CachedString entries[kCachedStrings];
   size_t next;  // the entry to be replaced next
+  CodeMarks marks;
+  // Decodes begun: the number of the latest. Never reset, so that the marks of a decode of an
+  // earlier bank or table match no entry kept since; a run decodes at most one string per pointer
+  // of its three tables, far fewer than would wrap it.
+  uint32_t decodes;
+};
+
+// A place in a kept string: its bytes from `offset` on are what decoding from the window index
+// looked up gives. `string` is nullptr when no kept string has a code there.
+struct CachedTail {
+  const CachedString* string;
+  size_t offset;
 };
 
 // Forgets every string: for a new window or table.
 void cache_clear(StringCache& cache);
-// The kept string that was decoded from window index start, or nullptr.
-const CachedString* cache_find(const StringCache& cache, int32_t start);
-// Keeps the n script bytes that the string at start gave and the cursor it ended at, in place of
-// the entry kept longest; n below kCachedStringMin or above kCachedStringSize keeps nothing.
-void cache_store(StringCache& cache, int32_t start, int32_t end, const uint8_t* bytes, size_t n);
+// The kept string that has a code starting at window index start (0 to 0xFFFF), and where.
+CachedTail cache_find(const StringCache& cache, int32_t start);
+// Begins the marks of a new decode and returns its number, which the decode writes into the marks
+// beside each code's offset.
+uint32_t cache_begin_decode(StringCache& cache);
+// Marks a code of the given decode at window index at, offset bytes into that decode's script
+// bytes; at or past the window's end nothing is marked.
+inline void cache_mark_code(StringCache& cache, int32_t at, uint32_t decode, uint32_t offset) {
+  if (at >= static_cast<int32_t>(kWindowSize)) return;
+  cache.marks.decode[at] = decode;
+  cache.marks.offset[at] = offset;
+}
+// Keeps the n script bytes that the latest decode gave and the cursor it ended at, in place of the
+// entry kept longest; n below kCachedStringMin or above kCachedStringSize keeps nothing. The
+// decode must have marked each code it read.
+void cache_store(StringCache& cache, int32_t end, const uint8_t* bytes, size_t n);
 
 }  // namespace quorin
