@@ -36,15 +36,15 @@ void write_literal(ScriptWriter& w, const char (&text)[N]) {
   write_bytes(w, text, N - 1);
 }
 
-// Renders the run of text bytes that starts at the cursor (it is never negative here), marks
-// its codes as the given decode's, the first offset bytes into its script bytes, and moves the
-// cursor past it.
-void render_text_run(DumpState& dump, uint32_t decode, uint32_t offset) {
+// Renders the run of text bytes that starts at the cursor (it is never negative here), up to
+// window index stop at most, marks its codes as the given decode's, the first offset bytes into
+// its script bytes, and moves the cursor past it.
+void render_text_run(DumpState& dump, uint32_t decode, uint32_t offset, int32_t stop) {
   BankWindow& window = dump.window;
   CodeMarks& marks = dump.strings.marks;
   const int32_t start = window.cursor;
   int32_t end = start;
-  while (end < kWindowEnd && window.bytes[end] <= kLastTextByte)
+  while (end < stop && window.bytes[end] <= kLastTextByte)
     ++end;
   if (end == start) return;
   render_chars(dump.table, dump.script, window.bytes + start, static_cast<size_t>(end - start),
@@ -53,9 +53,16 @@ void render_text_run(DumpState& dump, uint32_t decode, uint32_t offset) {
   window.cursor = end;
 }
 
+// Writes the kept string's bytes from the tail's offset on and moves the cursor where it ended.
+void replay_tail(DumpState& dump, const CachedTail& tail) {
+  write_bytes(dump.script, tail.string->bytes + tail.offset, tail.string->size - tail.offset);
+  dump.window.cursor = tail.string->end;
+}
+
 // Decodes the string at the cursor up to its end code and closes it with two line breaks,
-// marking where each of its codes starts in what it writes; returns false after reporting a byte
-// that cannot stand in a string.
+// marking where each of its codes starts in what it writes. Once it reaches a code of a kept
+// string, the rest is that string's tail, replayed. Returns false after reporting a byte that
+// cannot stand in a string.
 bool decode_string(DumpState& dump, uint32_t base) {
   BankWindow& window = dump.window;
   const uint32_t decode = cache_begin_decode(dump.strings);
@@ -65,7 +72,18 @@ bool decode_string(DumpState& dump, uint32_t base) {
     return static_cast<uint32_t>(script_position(dump.script) - origin);
   };
   for (;;) {
-    render_text_run(dump, decode, offset());
+    // A code of this string starts at the cursor.
+    if (window.cursor < kWindowEnd) {
+      const CachedTail kept = cache_find(dump.strings, window.cursor);
+      if (kept.string != nullptr) {
+        replay_tail(dump, kept);
+        return true;
+      }
+    }
+    // A run stops where a kept string starts, for the check above.
+    const int32_t kept_start = cache_next_start(dump.strings, window.cursor);
+    render_text_run(dump, decode, offset(), kept_start);
+    if (window.cursor == kept_start && kept_start < kWindowEnd) continue;
     // Past the run: a byte above the text bytes, or 0xFF at the window's end.
     cache_mark_code(dump.strings, window.cursor, decode, offset());
     const uint8_t c = read_byte(window);
@@ -94,10 +112,10 @@ bool decode_string(DumpState& dump, uint32_t base) {
 // of a string this bank has kept, else decoded and, when long, kept. Returns false after a fault.
 bool write_string(DumpState& dump, uint32_t base) {
   BankWindow& window = dump.window;
-  const CachedTail kept = cache_find(dump.strings, window.cursor);
+  const int32_t start = window.cursor;
+  const CachedTail kept = cache_find(dump.strings, start);
   if (kept.string != nullptr) {
-    write_bytes(dump.script, kept.string->bytes + kept.offset, kept.string->size - kept.offset);
-    window.cursor = kept.string->end;
+    replay_tail(dump, kept);
     return true;
   }
   const uint64_t flushed = dump.script.flushed;
@@ -105,7 +123,8 @@ bool write_string(DumpState& dump, uint32_t base) {
   if (!decode_string(dump, base)) return false;
   // Only a string whose bytes all still lie in the buffer can be kept.
   if (dump.script.flushed == flushed) {
-    cache_store(dump.strings, window.cursor, dump.script.data + from, dump.script.used - from);
+    cache_store(dump.strings, start, window.cursor, dump.script.data + from,
+                dump.script.used - from);
   }
   return true;
 }

@@ -5,8 +5,8 @@
 //
 // The same holds for every code of a string: decoding from a window index where one of its codes
 // starts gives exactly the rest of its script bytes. So each decode marks, by window index, where
-// its codes start in its script bytes, and a pointer that lands on a code of a kept string
-// replays that string's tail.
+// its codes start in its script bytes, and a pointer that lands on a code of a kept string, or a
+// decode that reaches one, replays that string's tail.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,7 @@ inline constexpr size_t kCachedStringSize = size_t{1} << 18;
 inline constexpr size_t kCachedStringMin = 1024;
 
 struct CachedString {
+  int32_t start;    // the window index the string was decoded from
   int32_t end;      // the cursor just past its end code and argument bytes
   uint32_t decode;  // the decode that gave it, whose code marks are its own
   size_t size;      // script bytes kept; 0 for an unused entry
@@ -56,8 +57,12 @@ struct CachedTail {
 
 // Forgets every string: for a new window or table.
 void cache_clear(StringCache& cache);
-// The kept string that has a code starting at window index start (0 to 0xFFFF), and where.
+// The kept string that has a code starting at window index start (0 to 0xFFFF), and where: by the
+// marks, or a kept string that starts there.
 CachedTail cache_find(const StringCache& cache, int32_t start);
+// The lowest window index at or after from where a kept string starts, which cache_find finds;
+// kWindowSize when none.
+int32_t cache_next_start(const StringCache& cache, int32_t from);
 // Begins the marks of a new decode and returns its number, which the decode writes into the marks
 // beside each code's offset.
 uint32_t cache_begin_decode(StringCache& cache);
@@ -68,9 +73,9 @@ inline void cache_mark_code(StringCache& cache, int32_t at, uint32_t decode, uin
   cache.marks.decode[at] = decode;
   cache.marks.offset[at] = offset;
 }
-// Keeps the n script bytes that the latest decode gave and the cursor it ended at, in place of the
-// entry kept longest; n below kCachedStringMin or above kCachedStringSize keeps nothing. The
-// decode must have marked each code it read.
-void cache_store(StringCache& cache, int32_t end, const uint8_t* bytes, size_t n);
+// Keeps the n script bytes that the latest decode gave for the string at start and the cursor it
+// ended at, in place of the entry kept longest; n below kCachedStringMin or above
+// kCachedStringSize keeps nothing. The decode must have marked each code it read.
+void cache_store(StringCache& cache, int32_t start, int32_t end, const uint8_t* bytes, size_t n);
 
 }  // namespace quorin

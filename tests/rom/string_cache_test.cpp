@@ -90,6 +90,21 @@ constexpr uint16_t kToLast = 0x4006;       // after a table of three pointers
 constexpr uint16_t kWide = 0x4008;         // after a table of four pointers
 constexpr uint16_t kOverlaid = 0x4008;     // after a table of four pointers
 constexpr uint16_t kFirstOfFive = 0x400E;  // after a table of seven pointers
+constexpr uint16_t kJoined = 0x4012;       // after a table of nine pointers
+constexpr uint16_t kFirstKept = kJoined + 5;
+constexpr uint16_t kSecondKept = kJoined + 1508;
+
+// kJoined: a short string; three text codes that run into a long string (kFirstKept); a text code
+// and a code whose argument byte is the first byte of another long string (kSecondKept).
+std::vector<uint8_t> joined_strings() {
+  std::vector<uint8_t> s = bytes_of(0x01, 3008, {0xFF});
+  const std::vector<uint8_t> before_first = {0x04, 0xFF, 0x02, 0x02, 0x02};
+  std::copy(before_first.begin(), before_first.end(), s.begin());
+  s[1505] = 0xFF;
+  s[1506] = 0x02;
+  s[1507] = 0xF4;
+  return s;
+}
 
 // kCoded: 1200 text codes, a line break, a code with two argument bytes, a text code, a pair
 // code, a text code and an end code with four argument bytes; then 0x04 0xFF.
@@ -266,7 +281,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {kFirstOfFive + 4404, repeat("x", 1100) + "<CODE FF>"},
                     {kFirstOfFive + 5, repeat("yz", 1095) + "<CODE FF>"},
                     {kFirstOfFive + 4409, repeat("x", 1095) + "<CODE FF>"}},
-                   kBase + kFirstOfFive + 4409 + 1096}),
+                   kBase + kFirstOfFive + 4409 + 1096},
+        // Decodes that reach a code of a kept string go on with its tail: after a run of text
+        // codes at its first code, after a code whose argument byte is its first byte at its
+        // second code. A string that joined another is kept in turn.
+        ReplayCase{"DecodesThatReachAKeptString",
+                   {{kJoined, joined_strings()}},
+                   {kJoined, kFirstKept, kJoined + 2, kJoined + 3, kSecondKept, kJoined + 1506,
+                    kJoined + 1507, kJoined + 1, kJoined + 4},
+                   {{kJoined, "<$04><CODE FF>"},
+                    {kFirstKept, repeat("x", 1500) + "<CODE FF>"},
+                    {kJoined + 2, repeat("yz", 3) + repeat("x", 1500) + "<CODE FF>"},
+                    {kJoined + 3, repeat("yz", 2) + repeat("x", 1500) + "<CODE FF>"},
+                    {kSecondKept, repeat("x", 1500) + "<CODE FF>"},
+                    {kJoined + 1506, "yz<CODE F4><$01>" + repeat("x", 1499) + "<CODE FF>"},
+                    {kJoined + 1507, "<CODE F4><$01>" + repeat("x", 1499) + "<CODE FF>"},
+                    {kJoined + 1, "<CODE FF>"},
+                    {kJoined + 4, "yz" + repeat("x", 1500) + "<CODE FF>"}},
+                   kBase + kFirstKept + 1501}),
     [](const ::testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
 
 // The same pointer value in the next bank names other bytes, and a new table renders them anew.
@@ -329,6 +361,38 @@ TEST(StringReplay, AKeptStringsCodesAreFoundAtTheirOffsets) {
     if (code.kept) {
       EXPECT_EQ(tail.offset, code.offset);
     }
+  }
+}
+
+// A decode that runs into a kept string replays its tail instead of decoding and marking its
+// codes: they stay that string's, and only the codes before it are the new string's.
+TEST(StringReplay, ADecodeThatReachesAKeptStringLeavesItsCodesToIt) {
+  std::vector<uint8_t> rom(kRomSize, 0x00);
+  // Nine pointers, as kJoined lies after a table of nine; the last four are one group.
+  put_pointers(rom, kBank,
+               {kJoined, kFirstKept, kJoined + 2, kSecondKept, kJoined + 1506, kJoined + 1,
+                kJoined + 1, kJoined + 1, kJoined + 1});
+  put_bytes(rom, kBase + kJoined, joined_strings());
+  TestContext t;
+  t.set_rom(rom);
+  t.set_table(kTable);
+  int32_t entry_index = 0;
+  dump_pointer_bank(*t.ctx, kBank, entry_index);
+
+  struct Code {
+    uint16_t index;
+    uint16_t kept_from;  // where the string that the code is found in starts
+    size_t offset;
+  };
+  for (const Code& code :
+       {Code{kJoined + 3, kJoined + 2, 2}, Code{kFirstKept, kFirstKept, 0},
+        Code{kFirstKept + 10, kFirstKept, 10}, Code{kSecondKept + 1, kSecondKept, 1},
+        Code{kJoined + 1507, kJoined + 1506, 2}}) {
+    SCOPED_TRACE(hex(code.index, 4));
+    const CachedTail tail = cache_find(t.ctx->strings, code.index);
+    ASSERT_NE(tail.string, nullptr);
+    EXPECT_EQ(tail.string->start, code.kept_from);
+    EXPECT_EQ(tail.offset, code.offset);
   }
 }
 
@@ -456,8 +520,9 @@ std::vector<uint8_t> random_string_bytes(std::mt19937& random, size_t codes) {
 }
 
 // A bank of random strings behind a table of random pointers: onto codes and argument bytes of
-// strings before them, repeated, in runs, past the window's end of the last string, and now and
-// then an invalid byte. Every trial reuses one context, as banks and tables follow each other.
+// strings before them, a little before or after the pointer before, repeated, in runs, into the
+// last string, which the window's end cuts, and now and then an invalid byte. Every trial reuses
+// one context, as banks and tables follow each other.
 TEST(StringReplay, EveryStringHasTheBytesOfAPlainDecode) {
   constexpr int kTrials = 150;
   std::mt19937 random(20261212);
@@ -482,8 +547,10 @@ TEST(StringReplay, EveryStringHasTheBytesOfAPlainDecode) {
     while (table.size() < pointers) {
       const uint32_t roll = random() % 10;
       uint32_t p;
-      if (roll < 3) {
+      if (roll < 2) {
         p = table.back() + 1 + random() % 8;
+      } else if (roll < 3) {
+        p = table.back() - 1 - random() % 8;
       } else if (roll < 5) {
         p = table[random() % table.size()];
       } else if (roll < 6) {
