@@ -118,14 +118,14 @@ bool write_string(DumpState& dump, uint32_t base) {
     replay_tail(dump, kept);
     return true;
   }
-  const uint64_t flushed = dump.script.flushed;
-  const size_t from = dump.script.used;
+  const uint64_t origin = script_position(dump.script);
   if (!decode_string(dump, base)) return false;
-  // Only a string whose bytes all still lie in the buffer can be kept.
-  if (dump.script.flushed == flushed) {
-    cache_store(dump.strings, start, window.cursor, dump.script.data + from,
-                dump.script.used - from);
-  }
+  // Only bytes that still lie in the buffer can be kept.
+  const ScriptWriter& script = dump.script;
+  const uint64_t held_from = script.flushed > origin ? script.flushed - origin : 0;
+  cache_store(dump.strings, start, window.cursor,
+              script.data + (origin + held_from - script.flushed), held_from,
+              script_position(script) - origin);
   return true;
 }
 

@@ -12,9 +12,10 @@ void cache_clear(StringCache& cache) {
 
 CachedTail cache_find(const StringCache& cache, int32_t start) {
   const uint32_t decode = cache.marks.decode[start];
+  const size_t offset = cache.marks.offset[start];
   for (const CachedString& entry : cache.entries) {
-    if (entry.size != 0 && decode != 0 && entry.decode == decode) {
-      return {&entry, cache.marks.offset[start]};
+    if (entry.size != 0 && decode != 0 && entry.decode == decode && offset >= entry.skipped) {
+      return {&entry, offset - entry.skipped};
     }
   }
   // Whatever the marks say, the first code of a kept string is found: a decode stops its text
@@ -37,15 +38,29 @@ uint32_t cache_begin_decode(StringCache& cache) {
   return ++cache.decodes;
 }
 
-void cache_store(StringCache& cache, int32_t start, int32_t end, const uint8_t* bytes, size_t n) {
-  if (n < kCachedStringMin || n > kCachedStringSize) return;
+void cache_store(StringCache& cache, int32_t start, int32_t end, const uint8_t* held,
+                 size_t held_from, size_t n) {
+  if (n < kCachedStringMin) return;
+  const size_t lowest = n > kCachedStringSize + held_from ? n - kCachedStringSize : held_from;
+  // The decode's own codes lie in window order, at growing offsets.
+  const uint32_t decode = cache.decodes;
+  constexpr int32_t kWindowEnd = static_cast<int32_t>(kWindowSize);
+  const int32_t last = end < kWindowEnd ? end : kWindowEnd;
+  int32_t first = start;
+  while (first < last &&
+         (cache.marks.decode[first] != decode || cache.marks.offset[first] < lowest))
+    ++first;
+  if (first == last) return;
+  const size_t skipped = cache.marks.offset[first];
+  if (n - skipped < kCachedStringMin) return;
   CachedString& entry = cache.entries[cache.next];
   cache.next = (cache.next + 1) % kCachedStrings;
-  entry.start = start;
+  entry.start = first;
   entry.end = end;
-  entry.decode = cache.decodes;
-  entry.size = n;
-  std::memcpy(entry.bytes, bytes, n);
+  entry.decode = decode;
+  entry.skipped = skipped;
+  entry.size = n - skipped;
+  std::memcpy(entry.bytes, held + (skipped - held_from), entry.size);
 }
 
 }  // namespace quorin

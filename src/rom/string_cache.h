@@ -1,5 +1,6 @@
 // The strings the pointer dump has decoded in the current bank, kept as the script bytes they
-// gave, so that a pointer that comes back replays them instead of decoding them again. What a
+// gave (the end of them, for a long one), so that a pointer that comes back replays them instead
+// of decoding them again. What a
 // string gives depends only on the window bytes, where it starts and the character table, and none
 // of these changes within a bank.
 //
@@ -22,10 +23,12 @@ inline constexpr size_t kCachedStringSize = size_t{1} << 18;
 // and leave the entries to the long strings, where replaying pays.
 inline constexpr size_t kCachedStringMin = 1024;
 
+// A string's script bytes from one of its codes on, to its end.
 struct CachedString {
-  int32_t start;    // the window index the string was decoded from
-  int32_t end;      // the cursor just past its end code and argument bytes
+  int32_t start;    // the window index of that code: where the string or its kept end begins
+  int32_t end;      // the cursor just past the string's end code and argument bytes
   uint32_t decode;  // the decode that gave it, whose code marks are its own
+  size_t skipped;   // the decode's script bytes before that code, not kept
   size_t size;      // script bytes kept; 0 for an unused entry
   uint8_t bytes[kCachedStringSize];
 };
@@ -73,9 +76,13 @@ inline void cache_mark_code(StringCache& cache, int32_t at, uint32_t decode, uin
   cache.marks.decode[at] = decode;
   cache.marks.offset[at] = offset;
 }
-// Keeps the n script bytes that the latest decode gave for the string at start and the cursor it
-// ended at, in place of the entry kept longest; n below kCachedStringMin or above
-// kCachedStringSize keeps nothing. The decode must have marked each code it read.
-void cache_store(StringCache& cache, int32_t start, int32_t end, const uint8_t* bytes, size_t n);
+// Keeps the end of the n script bytes that the latest decode gave for the string at start, of
+// which those from offset held_from on lie at held, and the cursor it ended at, in place of the
+// entry kept longest: the bytes from the first code of the decode's own at or after offset
+// held_from, and at or after n - kCachedStringSize. Keeps nothing when no such code starts inside
+// the window or they are fewer than kCachedStringMin. The decode must have marked each code it
+// read.
+void cache_store(StringCache& cache, int32_t start, int32_t end, const uint8_t* held,
+                 size_t held_from, size_t n);
 
 }  // namespace quorin

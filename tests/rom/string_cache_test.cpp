@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
              {kLongB, repeat("yz", 20000) + "<CODE FF>"}},
             kBase + kLongB + 20001},
         // 1.17 MB from one string: more than the script buffer holds, so its bytes never lie
-        // together in the buffer and its second copy is decoded again.
+        // together in the buffer; its second copy is decoded up to its kept end.
         ReplayCase{"AStringLongerThanTheScriptBuffer",
                    {{kHuge, bytes_of(0x03, 30000, {0xFF})}, {kAfterHuge, {0x01, 0xFF}}},
                    {kHuge, kAfterHuge, kHuge},
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {kLastByte - 1, "x<FA><$FF><CODE FF>"},
                     {kLastByte, "<FA><$FF><CODE FF>"}},
                    kBase + kWindowEnd},
-        // Some 273 KB of script: more than an entry keeps, so a pointer into it decodes.
+        // Some 273 KB of script: more than an entry holds, so only its end is kept.
         ReplayCase{"PointersIntoAStringTooLongToKeep",
                    {{kWide, bytes_of(0x03, 7000, {0xFF})}},
                    {kWide, kWide + 3500, kWide + 6999, kWide},
@@ -235,7 +235,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {kWide + 3500, repeat(kLongestText, 3500) + "<CODE FF>"},
                     {kWide + 6999, kLongestText + "<CODE FF>"}},
                    kBase + kWide + 7001},
-        // The huge string's first bytes were flushed before it ended: none of it was kept.
+        // Its last 256 KiB are kept, from code 279 on: a pointer before that decodes up to it and
+        // replays the rest.
+        ReplayCase{"PointersBeforeAndIntoTheKeptEndOfALongString",
+                   {{kWide, bytes_of(0x03, 7000, {0xFF})}},
+                   {kWide, kWide + 100, kWide + 279, kWide + 278},
+                   {{kWide, repeat(kLongestText, 7000) + "<CODE FF>"},
+                    {kWide + 100, repeat(kLongestText, 6900) + "<CODE FF>"},
+                    {kWide + 279, repeat(kLongestText, 6721) + "<CODE FF>"},
+                    {kWide + 278, repeat(kLongestText, 6722) + "<CODE FF>"}},
+                   kBase + kWide + 7001},
+        // The huge string's first bytes were flushed before it ended: only its end was kept.
         ReplayCase{"PointersIntoAStringOnlyPartlyInTheBuffer",
                    {{kHuge, bytes_of(0x03, 30000, {0xFF})}},
                    {kHuge, kHuge + 15000, kHuge + 29999},
@@ -396,6 +406,32 @@ TEST(StringReplay, ADecodeThatReachesAKeptStringLeavesItsCodesToIt) {
   }
 }
 
+// A string of 273 KB of script keeps its last 256 KiB, from the first code whose bytes fit.
+TEST(StringReplay, TheKeptEndOfALongStringIsFoundFromItsFirstCode) {
+  std::vector<uint8_t> rom(kRomSize, 0x00);
+  put_pointers(rom, kBank, {0x4002});
+  put_bytes(rom, kBase + 0x4002, bytes_of(0x03, 7000, {0xFF}));
+  TestContext t;
+  t.set_rom(rom);
+  t.set_table(kTable);
+  int32_t entry_index = 0;
+  dump_pointer_bank(*t.ctx, kBank, entry_index);
+
+  // 7000 codes of 39 bytes, "<CODE FF>" and a blank line: 273013 bytes, of which the last 262144
+  // start at offset 10869, inside code 278; code 279 starts at 10881.
+  constexpr uint16_t kKeptFrom = 0x4002 + 279;
+  EXPECT_EQ(cache_find(t.ctx->strings, kKeptFrom - 1).string, nullptr);
+  EXPECT_EQ(cache_find(t.ctx->strings, 0x4002).string, nullptr);
+  for (const uint16_t code : {0, 21, 6721}) {
+    SCOPED_TRACE(code);
+    const CachedTail tail = cache_find(t.ctx->strings, kKeptFrom + code);
+    ASSERT_NE(tail.string, nullptr);
+    EXPECT_EQ(tail.string->start, kKeptFrom);
+    EXPECT_EQ(tail.string->size, 273013u - 10881u);
+    EXPECT_EQ(tail.offset, 39u * code);
+  }
+}
+
 // The bank dump written out plainly from the rules, every string decoded afresh: what the dump
 // with its kept strings must give byte for byte.
 struct PlainDump {
@@ -535,7 +571,10 @@ TEST(StringReplay, EveryStringHasTheBytesOfAPlainDecode) {
     // Strings from the table's end to the window's end: the last one is cut there.
     std::vector<uint8_t> data;
     while (data.size() < kWindowEnd - first) {
-      const size_t codes = random() % 4 == 0 ? random() % 40 : 200 + random() % 3000;
+      const uint32_t roll = random() % 16;
+      const size_t codes = roll < 4   ? random() % 40
+                           : roll < 6 ? 5000 + random() % 20000
+                                      : 200 + random() % 3000;
       const std::vector<uint8_t> s = random_string_bytes(random, codes);
       data.insert(data.end(), s.begin(), s.end());
     }
