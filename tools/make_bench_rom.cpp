@@ -6,11 +6,14 @@
 //              that run to the window's end, so every entry writes some 45 KB of script;
 //   norepeat:  each bank's pointer table has 256 different entries into one run of text bytes that
 //              reaches the window's end, each string starting one code after another, so no
-//              string starts where one before it did and every entry writes some 48 KB of script.
+//              string starts where one before it did and every entry writes some 48 KB of script;
+//   longtext:  the ROM of norepeat, with byte 0x00 six letters long: every entry writes some 290 KB
+//              of script, more than the tool keeps of one string.
 //
-// The table maps every text byte 0x00-0xC2 to one or two letters; control codes stay tokens.
+// The table maps every text byte 0x00-0xC2 to one or two letters (but 0x00 of longtext); control
+// codes stay tokens.
 //
-// Usage: make_bench_rom realistic|worst|norepeat OUTPUT.gb TABLE.txt
+// Usage: make_bench_rom realistic|worst|norepeat|longtext OUTPUT.gb TABLE.txt
 
 #include <cstdint>
 #include <cstdio>
@@ -145,14 +148,16 @@ void place_intro(Bytes& rom, Random& random) {
     rom[at] = static_cast<uint8_t>(random.below(kLastTextByte + 1u));
 }
 
-// Bytes 0x00-0x33 are one letter each, the rest two letters.
-std::string table_text() {
+// Bytes 0x00-0x33 are one letter each, the rest two letters; with long_zero, 0x00 is six.
+std::string table_text(bool long_zero) {
   constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   constexpr unsigned kLetterCount = sizeof kLetters - 1;
   std::string text = "// Benchmark table: every text byte is one or two letters.\r\n";
   for (unsigned b = 0; b <= kLastTextByte; ++b) {
     char line[16];
-    if (b < kLetterCount) {
+    if (long_zero && b == 0) {
+      std::snprintf(line, sizeof line, "00=ABCDEF\r\n");
+    } else if (b < kLetterCount) {
       std::snprintf(line, sizeof line, "%02X=%c\r\n", b, kLetters[b]);
     } else {
       const unsigned n = b - kLetterCount;
@@ -181,9 +186,11 @@ bool write_file(const char* path, const void* data, size_t n) {
 int main(int argc, char** argv) {
   const bool realistic = argc == 4 && std::strcmp(argv[1], "realistic") == 0;
   const bool worst = argc == 4 && std::strcmp(argv[1], "worst") == 0;
-  const bool norepeat = argc == 4 && std::strcmp(argv[1], "norepeat") == 0;
+  const bool longtext = argc == 4 && std::strcmp(argv[1], "longtext") == 0;
+  const bool norepeat = longtext || (argc == 4 && std::strcmp(argv[1], "norepeat") == 0);
   if (!realistic && !worst && !norepeat) {
-    std::fprintf(stderr, "usage: make_bench_rom realistic|worst|norepeat OUTPUT.gb TABLE.txt\n");
+    std::fprintf(stderr,
+                 "usage: make_bench_rom realistic|worst|norepeat|longtext OUTPUT.gb TABLE.txt\n");
     return 2;
   }
   Bytes rom(kRomSize, 0x00);
@@ -199,7 +206,7 @@ int main(int argc, char** argv) {
     }
   }
   if (realistic) place_intro(rom, random);
-  const std::string table = table_text();
+  const std::string table = table_text(longtext);
   if (!write_file(argv[2], rom.data(), rom.size())) return 1;
   if (!write_file(argv[3], table.data(), table.size())) return 1;
   return 0;
