@@ -1,6 +1,5 @@
 #include "rom/pointer_dump.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "io/hex.h"
@@ -37,19 +36,17 @@ void write_literal(ScriptWriter& w, const char (&text)[N]) {
 }
 
 // Renders the run of text bytes that starts at the cursor (it is never negative here), up to
-// window index stop at most, marks its codes as the given decode's, the first offset bytes into
-// its script bytes, and moves the cursor past it.
-void render_text_run(DumpState& dump, uint32_t decode, uint32_t offset, int32_t stop) {
+// window index stop at most, and moves the cursor past it. Marks each code with the number of its
+// first byte: mark_base plus its script position.
+void render_text_run(DumpState& dump, uint64_t mark_base, int32_t stop) {
   BankWindow& window = dump.window;
-  CodeMarks& marks = dump.strings.marks;
   const int32_t start = window.cursor;
   int32_t end = start;
   while (end < stop && window.bytes[end] <= kLastTextByte)
     ++end;
   if (end == start) return;
   render_chars(dump.table, dump.script, window.bytes + start, static_cast<size_t>(end - start),
-               offset, marks.offset + start);
-  std::fill(marks.decode + start, marks.decode + end, decode);
+               mark_base + script_position(dump.script), dump.strings.marks + start);
   window.cursor = end;
 }
 
@@ -60,17 +57,11 @@ void replay_tail(DumpState& dump, const CachedTail& tail) {
 }
 
 // Decodes the string at the cursor up to its end code and closes it with two line breaks,
-// marking where each of its codes starts in what it writes. Once it reaches a code of a kept
-// string, the rest is that string's tail, replayed. Returns false after reporting a byte that
-// cannot stand in a string.
-bool decode_string(DumpState& dump, uint32_t base) {
+// marking each of its codes with the number of its first byte: mark_base plus its script position.
+// Once it reaches a code of a kept string, the rest is that string's tail, replayed. Returns false
+// after reporting a byte that cannot stand in a string.
+bool decode_string(DumpState& dump, uint32_t base, uint64_t mark_base) {
   BankWindow& window = dump.window;
-  const uint32_t decode = cache_begin_decode(dump.strings);
-  const uint64_t origin = script_position(dump.script);
-  // Where the next byte written lies in this string's script bytes.
-  const auto offset = [&dump, origin] {
-    return static_cast<uint32_t>(script_position(dump.script) - origin);
-  };
   for (;;) {
     // A code of this string starts at the cursor.
     if (window.cursor < kWindowEnd) {
@@ -82,10 +73,10 @@ bool decode_string(DumpState& dump, uint32_t base) {
     }
     // A run stops where a kept string starts, for the check above.
     const int32_t kept_start = cache_next_start(dump.strings, window.cursor);
-    render_text_run(dump, decode, offset(), kept_start);
+    render_text_run(dump, mark_base, kept_start);
     if (window.cursor == kept_start && kept_start < kWindowEnd) continue;
     // Past the run: a byte above the text bytes, or 0xFF at the window's end.
-    cache_mark_code(dump.strings, window.cursor, decode, offset());
+    cache_mark_code(dump.strings, window.cursor, mark_base + script_position(dump.script));
     const uint8_t c = read_byte(window);
     if (c <= kLastInvalidByte) {
       report_crash(dump, c, base);
@@ -118,15 +109,16 @@ bool write_string(DumpState& dump, uint32_t base) {
     replay_tail(dump, kept);
     return true;
   }
-  const uint64_t origin = script_position(dump.script);
-  if (!decode_string(dump, base)) return false;
-  // Only bytes that still lie in the buffer can be kept.
   const ScriptWriter& script = dump.script;
+  const uint64_t origin = script_position(script);
+  const uint64_t first = cache_begin_decode(dump.strings);
+  const bool ended = decode_string(dump, base, first - origin);
+  // Only a string that ended can be kept, and only what still lies in the buffer.
   const uint64_t held_from = script.flushed > origin ? script.flushed - origin : 0;
-  cache_store(dump.strings, start, window.cursor,
-              script.data + (origin + held_from - script.flushed), held_from,
-              script_position(script) - origin);
-  return true;
+  const uint8_t* held = ended ? script.data + (origin + held_from - script.flushed) : nullptr;
+  cache_end_decode(dump.strings, start, window.cursor, held, held_from,
+                   script_position(script) - origin);
+  return ended;
 }
 
 // "\n//[%06X = %04X]", formatted in place: one is written per group.

@@ -42,12 +42,12 @@ void render_char(const CharacterTable& table, ScriptWriter& w, uint8_t code) {
 }
 
 void render_chars(const CharacterTable& table, ScriptWriter& w, const uint8_t* codes, size_t n,
-                  uint32_t first, uint32_t* starts) {
+                  uint64_t first, uint64_t* starts) {
   // The hot loop of a dump: the fill mark stays in a register and the buffer's end is checked
   // once per code, as token_room would.
   uint8_t* out = w.data + w.used;
   uint8_t* const full = w.data + kScriptBufferSize;
-  uint32_t start = first;
+  uint64_t start = first;
   for (size_t i = 0; i < n; ++i) {
     if (out >= full) {
       w.used = static_cast<size_t>(out - w.data);
@@ -64,7 +64,7 @@ void render_chars(const CharacterTable& table, ScriptWriter& w, const uint8_t* c
     } else {
       code_end = put_raw_token(out, code);
     }
-    start += static_cast<uint32_t>(code_end - out);
+    start += static_cast<uint64_t>(code_end - out);
     out = code_end;
   }
   w.used = static_cast<size_t>(out - w.data);
