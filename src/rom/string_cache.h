@@ -43,7 +43,7 @@ struct StringCache {
   // By window index, the number of the first byte of the code that the latest decode to read a
   // code there wrote. Argument bytes are not marked. 0 marks nothing.
   uint64_t marks[kWindowSize];
-  // The number of the last byte written by decodes so far: every mark is at most this. Never
+  // Above every number given so far: the next decode numbers its bytes from clock + 1 on. Never
   // reset, so that marks of an earlier bank, table or script fall among no entry kept since.
   uint64_t clock;
   uint64_t decoding;  // the number of the first byte of the decode begun last
