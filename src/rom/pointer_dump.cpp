@@ -57,18 +57,32 @@ void replay_tail(DumpState& dump, const CachedTail& tail) {
 }
 
 // Decodes the string at the cursor up to its end code and closes it with two line breaks,
-// marking each of its codes with the number of its first byte: mark_base plus its script position.
-// Once it reaches a code of a kept string, the rest is that string's tail, replayed. Returns false
-// after reporting a byte that cannot stand in a string.
-bool decode_string(DumpState& dump, uint32_t base, uint64_t mark_base) {
+// marking each of its codes with the number of its first byte: first plus its offset from origin,
+// the script position where the string begins. Where it reaches a code of a kept string it replays
+// that string's bytes from there, and goes on decoding after them unless they end the string.
+// Notes in `decoded` what it decoded itself before it first replayed. Returns false after
+// reporting a byte that cannot stand in a string.
+bool decode_string(DumpState& dump, uint32_t base, uint64_t origin, uint64_t first,
+                   DecodedString& decoded) {
   BankWindow& window = dump.window;
+  const uint64_t mark_base = first - origin;
+  bool own_noted = false;
+  const auto note_own_bytes = [&](bool closes) {
+    if (own_noted) return;
+    own_noted = true;
+    decoded.end = window.cursor;
+    decoded.closes = closes;
+    decoded.own = static_cast<size_t>(script_position(dump.script) - origin);
+  };
   for (;;) {
     // A code of this string starts at the cursor.
     if (window.cursor < kWindowEnd) {
       const CachedTail kept = cache_find(dump.strings, window.cursor);
       if (kept.string != nullptr) {
+        note_own_bytes(false);
         replay_tail(dump, kept);
-        return true;
+        if (kept.string->closes) return true;
+        continue;
       }
     }
     // A run stops where a kept string starts, for the check above.
@@ -96,6 +110,7 @@ bool decode_string(DumpState& dump, uint32_t base, uint64_t mark_base) {
     }
   }
   write_literal(dump.script, kBlankLine);
+  note_own_bytes(true);
   return true;
 }
 
@@ -105,19 +120,21 @@ bool write_string(DumpState& dump, uint32_t base) {
   BankWindow& window = dump.window;
   const int32_t start = window.cursor;
   const CachedTail kept = cache_find(dump.strings, start);
-  if (kept.string != nullptr) {
+  if (kept.string != nullptr && kept.string->closes) {
     replay_tail(dump, kept);
     return true;
   }
+  // Bytes that do not end the string are replayed by the decode, which goes on after them.
   const ScriptWriter& script = dump.script;
   const uint64_t origin = script_position(script);
-  const uint64_t first = cache_begin_decode(dump.strings);
-  const bool ended = decode_string(dump, base, first - origin);
+  DecodedString decoded{};
+  decoded.start = start;
+  const bool ended = decode_string(dump, base, origin, cache_begin_decode(dump.strings), decoded);
+  decoded.written = static_cast<size_t>(script_position(script) - origin);
   // Only a string that ended can be kept, and only what still lies in the buffer.
-  const uint64_t held_from = script.flushed > origin ? script.flushed - origin : 0;
-  const uint8_t* held = ended ? script.data + (origin + held_from - script.flushed) : nullptr;
-  cache_end_decode(dump.strings, start, window.cursor, held, held_from,
-                   script_position(script) - origin);
+  decoded.held_from = static_cast<size_t>(script.flushed > origin ? script.flushed - origin : 0);
+  decoded.held = ended ? script.data + (origin + decoded.held_from - script.flushed) : nullptr;
+  cache_end_decode(dump.strings, decoded);
   return ended;
 }
 

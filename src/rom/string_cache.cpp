@@ -40,16 +40,17 @@ uint64_t cache_begin_decode(StringCache& cache) {
   return cache.decoding;
 }
 
-void cache_end_decode(StringCache& cache, int32_t start, int32_t end, const uint8_t* held,
-                      size_t held_from, size_t n) {
+void cache_end_decode(StringCache& cache, const DecodedString& decoded) {
   const uint64_t first = cache.decoding;
-  cache.clock = first + n;
-  if (held == nullptr || n < kCachedStringMin) return;
+  cache.clock = first + decoded.written;
+  const size_t n = decoded.own;
+  const size_t held_from = decoded.held_from;
+  if (decoded.held == nullptr || n < kCachedStringMin || held_from >= n) return;
   const size_t lowest = n > kCachedStringSize + held_from ? n - kCachedStringSize : held_from;
-  // The decode's own marks lie in window order, at growing numbers, among [first, first + n).
+  // The marks of the own bytes lie in window order, at growing numbers, among [first, first + n).
   constexpr int32_t kWindowEnd = static_cast<int32_t>(kWindowSize);
-  const int32_t last = end < kWindowEnd ? end : kWindowEnd;
-  int32_t from = start;
+  const int32_t last = decoded.end < kWindowEnd ? decoded.end : kWindowEnd;
+  int32_t from = decoded.start;
   while (from < last && (cache.marks[from] < first + lowest || cache.marks[from] >= first + n))
     ++from;
   if (from == last) return;
@@ -59,10 +60,11 @@ void cache_end_decode(StringCache& cache, int32_t start, int32_t end, const uint
   cache.next = (cache.next + 1) % kCachedStrings;
   if (entry.size == 0) ++cache.used;
   entry.start = from;
-  entry.end = end;
+  entry.end = decoded.end;
+  entry.closes = decoded.closes;
   entry.first = cache.marks[from];
   entry.size = n - skipped;
-  std::memcpy(entry.bytes, held + (skipped - held_from), entry.size);
+  std::memcpy(entry.bytes, decoded.held + (skipped - held_from), entry.size);
 }
 
 }  // namespace quorin

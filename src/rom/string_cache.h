@@ -27,10 +27,13 @@ inline constexpr size_t kCachedStringSize = size_t{1} << 18;
 // and leave the entries to the long strings, where replaying pays.
 inline constexpr size_t kCachedStringMin = 1024;
 
-// A string's script bytes from one of its codes on, to its end.
+// A string's script bytes from one of its codes on, to its end or to where its decode went on
+// with the bytes of another kept string.
 struct CachedString {
   int32_t start;   // the window index of that code: where the string or its kept end begins
-  int32_t end;     // the cursor just past the string's end code and argument bytes
+  int32_t end;     // the cursor after the last code kept: past the end code and its arguments,
+                   // or where the other kept string was reached
+  bool closes;     // the bytes end the string; else decoding goes on at end
   uint64_t first;  // the number of the first byte kept
   size_t size;     // script bytes kept; 0 for an unused entry
   uint8_t bytes[kCachedStringSize];
@@ -50,7 +53,8 @@ struct StringCache {
 };
 
 // A place in a kept string: its bytes from `offset` on are what decoding from the window index
-// looked up gives. `string` is nullptr when no kept string has a code there.
+// looked up gives, up to the string's end or, when they do not close it, up to their `end`.
+// `string` is nullptr when no kept string has a code there.
 struct CachedTail {
   const CachedString* string;
   size_t offset;
@@ -72,13 +76,22 @@ uint64_t cache_begin_decode(StringCache& cache);
 inline void cache_mark_code(StringCache& cache, int32_t at, uint64_t mark) {
   if (at < static_cast<int32_t>(kWindowSize)) cache.marks[at] = mark;
 }
-// Ends the decode begun last, which wrote n script bytes (whether or not it ended its string): of
-// them, those from offset held_from on lie at held. Keeps the end of them, with the cursor
-// `end` the decode stopped at, in place of the entry kept longest: the bytes from the first code
-// the decode marked (from window index start on) at or after offset held_from, and at or after
-// n - kCachedStringSize. Keeps nothing when held is nullptr, when no such code starts inside the
+// What a decode of the string at window index start wrote: `written` script bytes in all, the
+// first `own` of them decoded itself before it first replayed kept bytes (or to the string's end).
+struct DecodedString {
+  int32_t start;
+  int32_t end;  // the cursor after the last code of the own bytes
+  bool closes;  // the own bytes end the string
+  size_t own;
+  size_t written;
+  const uint8_t* held;  // the bytes from offset held_from on, still in the script buffer;
+  size_t held_from;     // nullptr when nothing may be kept (the decode failed)
+};
+
+// Ends the decode begun last. Keeps the end of its own bytes in place of the entry kept longest:
+// from the first code it marked at or after offset held_from and at or after
+// own - kCachedStringSize. Keeps nothing when held is nullptr, when no such code starts inside the
 // window or when they are fewer than kCachedStringMin.
-void cache_end_decode(StringCache& cache, int32_t start, int32_t end, const uint8_t* held,
-                      size_t held_from, size_t n);
+void cache_end_decode(StringCache& cache, const DecodedString& decoded);
 
 }  // namespace quorin

@@ -93,6 +93,17 @@ constexpr uint16_t kFirstOfFive = 0x400E;  // after a table of seven pointers
 constexpr uint16_t kJoined = 0x4012;       // after a table of nine pointers
 constexpr uint16_t kFirstKept = kJoined + 5;
 constexpr uint16_t kSecondKept = kJoined + 1508;
+constexpr uint16_t kChain = 0x400A;  // after a table of five pointers
+constexpr uint16_t kChainKept = kChain + 1202;
+
+// kChain: a short string; 1200 text codes that run into a long string (kChainKept).
+std::vector<uint8_t> chained_strings() {
+  std::vector<uint8_t> s = bytes_of(0x01, 2702, {0xFF});
+  std::fill(s.begin() + 2, s.begin() + 1202, 0x02);
+  s[0] = 0x04;
+  s[1] = 0xFF;
+  return s;
+}
 
 // kJoined: a short string; three text codes that run into a long string (kFirstKept); a text code
 // and a code whose argument byte is the first byte of another long string (kSecondKept).
@@ -308,7 +319,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {kJoined + 1507, "<CODE F4><$01>" + repeat("x", 1499) + "<CODE FF>"},
                     {kJoined + 1, "<CODE FF>"},
                     {kJoined + 4, "yz" + repeat("x", 1500) + "<CODE FF>"}},
-                   kBase + kFirstKept + 1501}),
+                   kBase + kFirstKept + 1501},
+        // A string that ran into a kept one is kept up to it; a pointer into it replays its
+        // bytes and then those of the string it ran into.
+        ReplayCase{"PointersIntoAStringThatRanIntoAKeptOne",
+                   {{kChain, chained_strings()}},
+                   {kChain, kChainKept, kChain + 2, kChain + 12, kChain + 1201},
+                   {{kChain, "<$04><CODE FF>"},
+                    {kChainKept, repeat("x", 1500) + "<CODE FF>"},
+                    {kChain + 2, repeat("yz", 1200) + repeat("x", 1500) + "<CODE FF>"},
+                    {kChain + 12, repeat("yz", 1190) + repeat("x", 1500) + "<CODE FF>"},
+                    {kChain + 1201, "yz" + repeat("x", 1500) + "<CODE FF>"}},
+                   kBase + kChainKept + 1501}),
     [](const ::testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
 
 // The same pointer value in the next bank names other bytes, and a new table renders them anew.
@@ -375,7 +397,7 @@ TEST(StringReplay, AKeptStringsCodesAreFoundAtTheirOffsets) {
 }
 
 // A decode that runs into a kept string replays its tail instead of decoding and marking its
-// codes: they stay that string's, and only the codes before it are the new string's.
+// codes: they stay that string's. The few bytes decoded before it are too few to keep.
 TEST(StringReplay, ADecodeThatReachesAKeptStringLeavesItsCodesToIt) {
   std::vector<uint8_t> rom(kRomSize, 0x00);
   // Nine pointers, as kJoined lies after a table of nine; the last four are one group.
@@ -394,16 +416,38 @@ TEST(StringReplay, ADecodeThatReachesAKeptStringLeavesItsCodesToIt) {
     uint16_t kept_from;  // where the string that the code is found in starts
     size_t offset;
   };
-  for (const Code& code :
-       {Code{kJoined + 3, kJoined + 2, 2}, Code{kFirstKept, kFirstKept, 0},
-        Code{kFirstKept + 10, kFirstKept, 10}, Code{kSecondKept + 1, kSecondKept, 1},
-        Code{kJoined + 1507, kJoined + 1506, 2}}) {
+  for (const Code& code : {Code{kFirstKept, kFirstKept, 0}, Code{kFirstKept + 10, kFirstKept, 10},
+                           Code{kSecondKept + 1, kSecondKept, 1}}) {
     SCOPED_TRACE(hex(code.index, 4));
     const CachedTail tail = cache_find(t.ctx->strings, code.index);
     ASSERT_NE(tail.string, nullptr);
     EXPECT_EQ(tail.string->start, code.kept_from);
     EXPECT_EQ(tail.offset, code.offset);
   }
+  EXPECT_EQ(cache_find(t.ctx->strings, kJoined + 3).string, nullptr);
+  EXPECT_EQ(cache_find(t.ctx->strings, kJoined + 1507).string, nullptr);
+}
+
+// A string that decodes 1200 codes and then runs into a kept string keeps the bytes it decoded,
+// which do not end it: after them, decoding goes on where the kept string starts.
+TEST(StringReplay, AStringThatRanIntoAKeptOneKeepsItsOwnBytes) {
+  std::vector<uint8_t> rom(kRomSize, 0x00);
+  // Five pointers, as kChain lies after a table of five; the last two are one group.
+  put_pointers(rom, kBank, {kChain, kChainKept, kChain + 2, kChain + 1, kChain + 1});
+  put_bytes(rom, kBase + kChain, chained_strings());
+  TestContext t;
+  t.set_rom(rom);
+  t.set_table(kTable);
+  int32_t entry_index = 0;
+  dump_pointer_bank(*t.ctx, kBank, entry_index);
+
+  const CachedTail tail = cache_find(t.ctx->strings, kChain + 12);
+  ASSERT_NE(tail.string, nullptr);
+  EXPECT_EQ(tail.string->start, kChain + 2);
+  EXPECT_EQ(tail.offset, 20u);
+  EXPECT_EQ(tail.string->size, 2400u);
+  EXPECT_FALSE(tail.string->closes);
+  EXPECT_EQ(tail.string->end, kChainKept);
 }
 
 // A string of 273 KB of script keeps its last 256 KiB, from the first code whose bytes fit.
