@@ -1,4 +1,4 @@
-// Measures quorin-dump on the two benchmark ROMs of make_bench_rom and, in the same rounds, `cat`
+// Measures quorin-dump on the four benchmark ROMs of make_bench_rom and, in the same rounds, `cat`
 // moving the same bytes, then prints the medians and their ratios against the targets.
 //
 // Usage: bench_runner QUORIN_DUMP MAKE_BENCH_ROM WORK_DIR
@@ -33,6 +33,7 @@ constexpr double kKibPerMib = 1024.0;
 
 constexpr double kWorstDiskTarget = 1.5;
 constexpr double kWorstNullTarget = 1.5;
+constexpr double kNoRepeatTarget = 2.0;
 constexpr double kRealisticTarget = 2.0;
 constexpr double kMemoryTargetMib = 8.0;
 
@@ -42,6 +43,8 @@ const char kRom[] = "bench.gb";
 const char kDumpTable[] = "table/table_dump.txt";
 const char kIntroTable[] = "table/table_intro.txt";
 const char kCopy[] = "copy.txt";
+// A file of the no-repeat script's bytes, for cat to read.
+const char kScriptCopy[] = "script-copy.txt";
 const char kDevNull[] = "/dev/null";
 
 struct Run {
@@ -181,12 +184,26 @@ int main(int argc, char** argv) {
   const fs::path realistic = work / "realistic";
   const fs::path worst = work / "worst";
   const fs::path worst_null = work / "worst-null";
+  const fs::path norepeat = work / "norepeat";
+  const fs::path longtext = work / "longtext";
   prepare(realistic, maker, "realistic");
   prepare(worst, maker, "worst");
   prepare(worst_null, maker, "worst");
   fs::create_symlink(kDevNull, worst_null / kScript);
+  prepare(norepeat, maker, "norepeat");
+  prepare(longtext, maker, "longtext");
+  // One untimed run leaves the script on disk for cat; the timed runs write to /dev/null.
+  const auto script_to_null = [&dump](const fs::path& dir) {
+    run(dump, dir, kDevNull);
+    fs::rename(dir / kScript, dir / kScriptCopy);
+    fs::create_symlink(kDevNull, dir / kScript);
+    return size_of(dir / kScriptCopy);
+  };
+  const uintmax_t norepeat_bytes = script_to_null(norepeat);
+  const uintmax_t longtext_bytes = script_to_null(longtext);
 
-  Series real_tool, real_cat, disk_tool, disk_cat, null_tool, null_cat;
+  Series real_tool, real_cat, disk_tool, disk_cat, null_tool, null_cat, norepeat_tool, norepeat_cat,
+      longtext_tool, longtext_cat;
   uintmax_t real_bytes = 0, worst_bytes = 0;
   for (int round = 0; round <= kRuns; ++round) {
     const bool timed = round > 0;
@@ -216,6 +233,14 @@ int main(int argc, char** argv) {
     const Run nt = run(dump, worst_null, kDevNull);
     const Run nc = run({"cat", kScript}, worst, kDevNull);
 
+    remove_file(norepeat / kIntroScript);
+    const Run pt = run(dump, norepeat, kDevNull);
+    const Run pc = run({"cat", kScriptCopy}, norepeat, kDevNull);
+
+    remove_file(longtext / kIntroScript);
+    const Run lt = run(dump, longtext, kDevNull);
+    const Run lc = run({"cat", kScriptCopy}, longtext, kDevNull);
+
     if (timed) {
       real_tool.add(rt);
       real_cat.add(rc);
@@ -223,6 +248,10 @@ int main(int argc, char** argv) {
       disk_cat.add(dc);
       null_tool.add(nt);
       null_cat.add(nc);
+      norepeat_tool.add(pt);
+      norepeat_cat.add(pc);
+      longtext_tool.add(lt);
+      longtext_cat.add(lc);
     }
   }
   remove_file(worst / kCopy);
@@ -251,6 +280,20 @@ int main(int argc, char** argv) {
   print_time("cat script > /dev/null", null_cat, worst_bytes);
   print_ratio("quorin-dump / cat read", null_tool, null_cat, kWorstNullTarget);
   print_memory(null_tool);
+
+  std::printf("\nNo repeat: 3 banks of 256 different pointers into one run to the window's end\n");
+  std::printf("  script written: %ju bytes\n", norepeat_bytes);
+  print_time("quorin-dump, script -> /dev/null", norepeat_tool, norepeat_bytes);
+  print_time("cat script > /dev/null", norepeat_cat, norepeat_bytes);
+  print_ratio("quorin-dump / cat read", norepeat_tool, norepeat_cat, kNoRepeatTarget);
+  print_memory(norepeat_tool);
+
+  std::printf("\nNo repeat, long text: the same ROM with 0x00 six letters long\n");
+  std::printf("  script written: %ju bytes\n", longtext_bytes);
+  print_time("quorin-dump, script -> /dev/null", longtext_tool, longtext_bytes);
+  print_time("cat script > /dev/null", longtext_cat, longtext_bytes);
+  print_ratio("quorin-dump / cat read", longtext_tool, longtext_cat, kNoRepeatTarget);
+  print_memory(longtext_tool);
 
   if (g_missed == 0) {
     std::printf("\nEvery target met.\n");

@@ -3,11 +3,17 @@
 //   realistic: each of the three text banks holds about 800 short strings behind its pointer
 //              table, as a finished game would;
 //   worst:     each bank's pointer table has 2048 entries alternating between two strings of 0x00
-//              that run to the window's end, so every entry writes some 45 KB of script.
+//              that run to the window's end, so every entry writes some 45 KB of script;
+//   norepeat:  each bank's pointer table has 256 different entries into one run of text bytes that
+//              reaches the window's end, each string starting one code after another, so no
+//              string starts where one before it did and every entry writes some 48 KB of script;
+//   longtext:  the ROM of norepeat, with byte 0x00 six letters long: every entry writes some 290 KB
+//              of script, more than the tool keeps of one string.
 //
-// The table maps every text byte 0x00-0xC2 to one or two letters; control codes stay tokens.
+// The table maps every text byte 0x00-0xC2 to one or two letters (but 0x00 of longtext); control
+// codes stay tokens.
 //
-// Usage: make_bench_rom realistic|worst OUTPUT.gb TABLE.txt
+// Usage: make_bench_rom realistic|worst|norepeat|longtext OUTPUT.gb TABLE.txt
 
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +38,7 @@ constexpr size_t kLongestText = 24;
 constexpr uint32_t kRepeatOneIn = 20;
 
 constexpr size_t kWorstEntries = 2048;
+constexpr size_t kNoRepeatEntries = 256;
 
 constexpr uint32_t kIntroStart = 0x10AF5;
 constexpr uint32_t kIntroEnd = 0x10CE9;
@@ -122,19 +129,35 @@ void place_worst_bank(Bytes& rom, uint32_t address) {
     put_pointer(rom, address + 2 * static_cast<uint32_t>(i), first + (i % 2));
 }
 
+// The strings are the zero bytes behind the table, the first where the table ends and each next
+// one a byte later. The window of the first bank also holds the second bank's table, so its strings
+// run over those pointers: pointers whose low byte would be an invalid or control byte are skipped,
+// which keeps the whole run text bytes.
+void place_norepeat_bank(Bytes& rom, uint32_t address) {
+  uint32_t pointer = kBankCpuStart + 2 * kNoRepeatEntries;
+  for (size_t i = 0; i < kNoRepeatEntries; ++i) {
+    while ((pointer & 0xFF) > kLastTextByte)
+      ++pointer;
+    put_pointer(rom, address + 2 * static_cast<uint32_t>(i), pointer);
+    ++pointer;
+  }
+}
+
 void place_intro(Bytes& rom, Random& random) {
   for (uint32_t at = kIntroStart; at < kIntroEnd; ++at)
     rom[at] = static_cast<uint8_t>(random.below(kLastTextByte + 1u));
 }
 
-// Bytes 0x00-0x33 are one letter each, the rest two letters.
-std::string table_text() {
+// Bytes 0x00-0x33 are one letter each, the rest two letters; with long_zero, 0x00 is six.
+std::string table_text(bool long_zero) {
   constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   constexpr unsigned kLetterCount = sizeof kLetters - 1;
   std::string text = "// Benchmark table: every text byte is one or two letters.\r\n";
   for (unsigned b = 0; b <= kLastTextByte; ++b) {
     char line[16];
-    if (b < kLetterCount) {
+    if (long_zero && b == 0) {
+      std::snprintf(line, sizeof line, "00=ABCDEF\r\n");
+    } else if (b < kLetterCount) {
       std::snprintf(line, sizeof line, "%02X=%c\r\n", b, kLetters[b]);
     } else {
       const unsigned n = b - kLetterCount;
@@ -163,8 +186,11 @@ bool write_file(const char* path, const void* data, size_t n) {
 int main(int argc, char** argv) {
   const bool realistic = argc == 4 && std::strcmp(argv[1], "realistic") == 0;
   const bool worst = argc == 4 && std::strcmp(argv[1], "worst") == 0;
-  if (!realistic && !worst) {
-    std::fprintf(stderr, "usage: make_bench_rom realistic|worst OUTPUT.gb TABLE.txt\n");
+  const bool longtext = argc == 4 && std::strcmp(argv[1], "longtext") == 0;
+  const bool norepeat = longtext || (argc == 4 && std::strcmp(argv[1], "norepeat") == 0);
+  if (!realistic && !worst && !norepeat) {
+    std::fprintf(stderr,
+                 "usage: make_bench_rom realistic|worst|norepeat|longtext OUTPUT.gb TABLE.txt\n");
     return 2;
   }
   Bytes rom(kRomSize, 0x00);
@@ -172,13 +198,15 @@ int main(int argc, char** argv) {
   for (uint32_t address : kTextBanks) {
     if (worst) {
       place_worst_bank(rom, address);
+    } else if (norepeat) {
+      place_norepeat_bank(rom, address);
     } else if (!place_realistic_bank(rom, address, random)) {
       std::fprintf(stderr, "make_bench_rom: the strings do not fit into bank %X\n", address);
       return 1;
     }
   }
   if (realistic) place_intro(rom, random);
-  const std::string table = table_text();
+  const std::string table = table_text(longtext);
   if (!write_file(argv[2], rom.data(), rom.size())) return 1;
   if (!write_file(argv[3], table.data(), table.size())) return 1;
   return 0;

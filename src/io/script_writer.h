@@ -30,6 +30,11 @@ void script_begin(ScriptWriter& w, ByteSink& sink);
 // Hands the buffered bytes to the sink and empties the buffer; returns false once any write failed.
 bool script_flush(ScriptWriter& w);
 
+// Bytes written so far, handed to the sink or still in the buffer.
+inline uint64_t script_position(const ScriptWriter& w) {
+  return w.flushed + w.used;
+}
+
 // Returns a place for at most kTokenRoom bytes at the fill mark; the caller adds what it wrote to
 // `used`.
 inline uint8_t* token_room(ScriptWriter& w) {

@@ -35,26 +35,62 @@ void write_literal(ScriptWriter& w, const char (&text)[N]) {
   write_bytes(w, text, N - 1);
 }
 
-// Renders the run of text bytes that starts at the cursor (it is never negative here) and moves
-// the cursor past it.
-void render_text_run(DumpState& dump) {
+// Renders the run of text bytes that starts at the cursor (it is never negative here), up to
+// window index stop at most, and moves the cursor past it. Marks each code with the number of its
+// first byte: mark_base plus its script position.
+void render_text_run(DumpState& dump, uint64_t mark_base, int32_t stop) {
   BankWindow& window = dump.window;
   const int32_t start = window.cursor;
   int32_t end = start;
-  while (end < kWindowEnd && window.bytes[end] <= kLastTextByte)
+  while (end < stop && window.bytes[end] <= kLastTextByte)
     ++end;
   if (end == start) return;
-  render_chars(dump.table, dump.script, window.bytes + start, static_cast<size_t>(end - start));
+  render_chars(dump.table, dump.script, window.bytes + start, static_cast<size_t>(end - start),
+               mark_base + script_position(dump.script), dump.strings.marks + start);
   window.cursor = end;
 }
 
-// Decodes the string at the cursor up to its end code and closes it with two line breaks;
-// returns false after reporting a byte that cannot stand in a string.
-bool decode_string(DumpState& dump, uint32_t base) {
+// Writes the kept string's bytes from the tail's offset on and moves the cursor where it ended.
+void replay_tail(DumpState& dump, const CachedTail& tail) {
+  write_bytes(dump.script, tail.string->bytes + tail.offset, tail.string->size - tail.offset);
+  dump.window.cursor = tail.string->end;
+}
+
+// Decodes the string at the cursor up to its end code and closes it with two line breaks,
+// marking each of its codes with the number of its first byte: first plus its offset from origin,
+// the script position where the string begins. Where it reaches a code of a kept string it replays
+// that string's bytes from there, and goes on decoding after them unless they end the string.
+// Notes in `decoded` what it decoded itself before it first replayed. Returns false after
+// reporting a byte that cannot stand in a string.
+bool decode_string(DumpState& dump, uint32_t base, uint64_t origin, uint64_t first,
+                   DecodedString& decoded) {
   BankWindow& window = dump.window;
+  const uint64_t mark_base = first - origin;
+  bool own_noted = false;
+  const auto note_own_bytes = [&](bool closes) {
+    if (own_noted) return;
+    own_noted = true;
+    decoded.end = window.cursor;
+    decoded.closes = closes;
+    decoded.own = static_cast<size_t>(script_position(dump.script) - origin);
+  };
   for (;;) {
-    render_text_run(dump);
+    // A code of this string starts at the cursor.
+    if (window.cursor < kWindowEnd) {
+      const CachedTail kept = cache_find(dump.strings, window.cursor);
+      if (kept.string != nullptr) {
+        note_own_bytes(false);
+        replay_tail(dump, kept);
+        if (kept.string->closes) return true;
+        continue;
+      }
+    }
+    // A run stops where a kept string starts, for the check above.
+    const int32_t kept_start = cache_next_start(dump.strings, window.cursor);
+    render_text_run(dump, mark_base, kept_start);
+    if (window.cursor == kept_start && kept_start < kWindowEnd) continue;
     // Past the run: a byte above the text bytes, or 0xFF at the window's end.
+    cache_mark_code(dump.strings, window.cursor, mark_base + script_position(dump.script));
     const uint8_t c = read_byte(window);
     if (c <= kLastInvalidByte) {
       report_crash(dump, c, base);
@@ -74,28 +110,32 @@ bool decode_string(DumpState& dump, uint32_t base) {
     }
   }
   write_literal(dump.script, kBlankLine);
+  note_own_bytes(true);
   return true;
 }
 
-// Writes the string at the cursor and moves the cursor past it: replayed when this bank has
-// decoded it before, else decoded and, when long, kept. Returns false after a fault.
+// Writes the string at the cursor and moves the cursor past it: replayed when it starts at a code
+// of a string this bank has kept, else decoded and, when long, kept. Returns false after a fault.
 bool write_string(DumpState& dump, uint32_t base) {
   BankWindow& window = dump.window;
   const int32_t start = window.cursor;
-  if (const CachedString* kept = cache_find(dump.strings, start)) {
-    write_bytes(dump.script, kept->bytes, kept->size);
-    window.cursor = kept->end;
+  const CachedTail kept = cache_find(dump.strings, start);
+  if (kept.string != nullptr && kept.string->closes) {
+    replay_tail(dump, kept);
     return true;
   }
-  const uint64_t flushed = dump.script.flushed;
-  const size_t from = dump.script.used;
-  if (!decode_string(dump, base)) return false;
-  // Only a string whose bytes all still lie in the buffer can be kept.
-  if (dump.script.flushed == flushed) {
-    cache_store(dump.strings, start, window.cursor, dump.script.data + from,
-                dump.script.used - from);
-  }
-  return true;
+  // Bytes that do not end the string are replayed by the decode, which goes on after them.
+  const ScriptWriter& script = dump.script;
+  const uint64_t origin = script_position(script);
+  DecodedString decoded{};
+  decoded.start = start;
+  const bool ended = decode_string(dump, base, origin, cache_begin_decode(dump.strings), decoded);
+  decoded.written = static_cast<size_t>(script_position(script) - origin);
+  // Only a string that ended can be kept, and only what still lies in the buffer.
+  decoded.held_from = static_cast<size_t>(script.flushed > origin ? script.flushed - origin : 0);
+  decoded.held = ended ? script.data + (origin + decoded.held_from - script.flushed) : nullptr;
+  cache_end_decode(dump.strings, decoded);
+  return ended;
 }
 
 // "\n//[%06X = %04X]", formatted in place: one is written per group.

@@ -41,25 +41,31 @@ void render_char(const CharacterTable& table, ScriptWriter& w, uint8_t code) {
   }
 }
 
-void render_chars(const CharacterTable& table, ScriptWriter& w, const uint8_t* codes, size_t n) {
+void render_chars(const CharacterTable& table, ScriptWriter& w, const uint8_t* codes, size_t n,
+                  uint64_t first, uint64_t* starts) {
   // The hot loop of a dump: the fill mark stays in a register and the buffer's end is checked
   // once per code, as token_room would.
   uint8_t* out = w.data + w.used;
   uint8_t* const full = w.data + kScriptBufferSize;
+  uint64_t start = first;
   for (size_t i = 0; i < n; ++i) {
     if (out >= full) {
       w.used = static_cast<size_t>(out - w.data);
       script_flush(w);
       out = w.data + w.used;
     }
+    starts[i] = start;
     const uint8_t code = codes[i];
     const size_t length = table.length[code];
+    uint8_t* code_end;
     if (length != 0) {
       std::memcpy(out, table.text[code], kSlotSize);
-      out += length;
+      code_end = out + length;
     } else {
-      out = put_raw_token(out, code);
+      code_end = put_raw_token(out, code);
     }
+    start += static_cast<uint64_t>(code_end - out);
+    out = code_end;
   }
   w.used = static_cast<size_t>(out - w.data);
 }

@@ -12,8 +12,10 @@ namespace quorin {
 
 // A text byte: its slot text, else "<$XX>".
 void render_char(const CharacterTable& table, ScriptWriter& w, uint8_t code);
-// n text bytes, each as render_char writes it.
-void render_chars(const CharacterTable& table, ScriptWriter& w, const uint8_t* codes, size_t n);
+// n text bytes, each as render_char writes it. Also sets starts[i] to where code i begins: first
+// plus the bytes this call wrote before it.
+void render_chars(const CharacterTable& table, ScriptWriter& w, const uint8_t* codes, size_t n,
+                  uint64_t first, uint64_t* starts);
 // A control byte without a two-byte form: its slot text, else "<CODE XX>".
 void render_code(const CharacterTable& table, ScriptWriter& w, uint8_t code);
 // A control byte with its argument: the pair's slot text, else the control byte's slot text and
