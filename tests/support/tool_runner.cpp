@@ -74,6 +74,9 @@ std::wstring quote(const std::wstring& word) {
   return quoted + L"\"";
 }
 
+constexpr int kStartAttempts = 3;
+constexpr DWORD kStartRetryMilliseconds = 500;
+
 // An inheritable handle that the child writes one stream to; closed when it goes.
 class ChildFile {
  public:
@@ -108,9 +111,21 @@ int run_command(const wchar_t* application, std::wstring command, const fs::path
   startup.hStdOutput = output.get();
   startup.hStdError = errors != nullptr ? errors->get() : output.get();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(application, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      dir.wstring().c_str(), &startup, &process))
-    throw std::runtime_error("could not start " + to_utf8(fs::path(command)));
+  // Under wine on a loaded machine a start fails now and then for no fault of the tool's; a
+  // start that keeps failing is reported with the system's error code.
+  bool started = false;
+  DWORD start_error = 0;
+  for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
+    started = CreateProcessW(application, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             dir.wstring().c_str(), &startup, &process) != 0;
+    if (!started) {
+      start_error = GetLastError();
+      Sleep(kStartRetryMilliseconds);
+    }
+  }
+  if (!started)
+    throw std::runtime_error("could not start " + to_utf8(fs::path(command)) + " (error " +
+                             std::to_string(start_error) + ")");
   DWORD code = 0;
   const bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
                      GetExitCodeProcess(process.hProcess, &code);
