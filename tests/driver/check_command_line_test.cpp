@@ -118,5 +118,23 @@ INSTANTIATE_TEST_SUITE_P(
                      cannot_open("folder")}),
     [](const testing::TestParamInfo<CheckRunCase>& info) { return std::string(info.param.name); });
 
+// A table read through a pipe is checked from its first byte: the test that the name is no
+// folder must not cost the key of the first line.
+TEST(CheckCommandLine, TableThroughAPipeIsCheckedWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows opens only named pipes by path";
+#else
+  ToolDirectory dir;
+  const std::string table = "41=A\r\n";
+  RomPipe pipe(RomPipe::Kind::kAnonymous, dir, std::vector<uint8_t>(table.begin(), table.end()));
+  // The runner starts the checker twice; the second finds the pipe empty, which is clean too, so
+  // the first run's streams are the ones to look at.
+  const ToolRun run = dir.run_program(QUORIN_TABLE_CHECK_EXE, {pipe.path()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, pipe.path() + ": 1 entry, 0 errors, 0 warnings\r\n");
+  EXPECT_EQ(run.err, "");
+#endif
+}
+
 }  // namespace
 }  // namespace quorin::test
