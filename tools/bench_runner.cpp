@@ -169,6 +169,14 @@ void print_memory(const Series& tool) {
               tool.peak_mib(), kMemoryTargetMib, met ? "met" : "MISSED");
 }
 
+// Prints a case whose script goes to /dev/null: the tool against cat reading the same bytes.
+void print_null_case(const Series& tool, const Series& cat, uintmax_t bytes, double target) {
+  print_time("quorin-dump, script -> /dev/null", tool, bytes);
+  print_time("cat script > /dev/null", cat, bytes);
+  print_ratio("quorin-dump / cat read", tool, cat, target);
+  print_memory(tool);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -276,24 +284,15 @@ int main(int argc, char** argv) {
   print_time("cat script > copy (same disk)", disk_cat, worst_bytes);
   print_ratio("quorin-dump / cat copy", disk_tool, disk_cat, kWorstDiskTarget);
   print_memory(disk_tool);
-  print_time("quorin-dump, script -> /dev/null", null_tool, worst_bytes);
-  print_time("cat script > /dev/null", null_cat, worst_bytes);
-  print_ratio("quorin-dump / cat read", null_tool, null_cat, kWorstNullTarget);
-  print_memory(null_tool);
+  print_null_case(null_tool, null_cat, worst_bytes, kWorstNullTarget);
 
   std::printf("\nNo repeat: 3 banks of 256 different pointers into one run to the window's end\n");
   std::printf("  script written: %ju bytes\n", norepeat_bytes);
-  print_time("quorin-dump, script -> /dev/null", norepeat_tool, norepeat_bytes);
-  print_time("cat script > /dev/null", norepeat_cat, norepeat_bytes);
-  print_ratio("quorin-dump / cat read", norepeat_tool, norepeat_cat, kNoRepeatTarget);
-  print_memory(norepeat_tool);
+  print_null_case(norepeat_tool, norepeat_cat, norepeat_bytes, kNoRepeatTarget);
 
   std::printf("\nNo repeat, long text: the same ROM with 0x00 six letters long\n");
   std::printf("  script written: %ju bytes\n", longtext_bytes);
-  print_time("quorin-dump, script -> /dev/null", longtext_tool, longtext_bytes);
-  print_time("cat script > /dev/null", longtext_cat, longtext_bytes);
-  print_ratio("quorin-dump / cat read", longtext_tool, longtext_cat, kNoRepeatTarget);
-  print_memory(longtext_tool);
+  print_null_case(longtext_tool, longtext_cat, longtext_bytes, kNoRepeatTarget);
 
   if (g_missed == 0) {
     std::printf("\nEvery target met.\n");
