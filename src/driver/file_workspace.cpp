@@ -36,26 +36,26 @@ bool can_be_positioned(std::FILE* file) {
 #endif
 }
 
-}  // namespace
-
-std::FILE* open_readable_file(const char* path) {
+// Opens path for binary reading; nullptr when it cannot be opened, when it must be positioned
+// and cannot be (asked before a byte is read), or when its first read fails.
+std::FILE* open_for_reading(const char* path, bool positioned) {
   std::FILE* file = open_file(path, "rb");
   if (file == nullptr) return nullptr;
-  if (!first_read_succeeds(file)) {
+  if ((positioned && !can_be_positioned(file)) || !first_read_succeeds(file)) {
     (void)std::fclose(file);
     return nullptr;
   }
   return file;
 }
 
+}  // namespace
+
+std::FILE* open_readable_file(const char* path) {
+  return open_for_reading(path, false);
+}
+
 std::FILE* open_rom_file(const char* path) {
-  std::FILE* file = open_file(path, "rb");
-  if (file == nullptr) return nullptr;
-  if (!can_be_positioned(file) || !first_read_succeeds(file)) {
-    (void)std::fclose(file);
-    return nullptr;
-  }
-  return file;
+  return open_for_reading(path, true);
 }
 
 FileWorkspace::~FileWorkspace() {

@@ -3,18 +3,10 @@
 #ifdef _WIN32
 #include "driver/unicode_names.h"
 
-namespace {
-
-// Static: as large as the longest command line.
-quorin::Utf8Arguments g_arguments;
-
-}  // namespace
-
 // Windows passes the command line as UTF-16, which holds every name the file system allows;
 // the checker takes it as UTF-8 (linked with -municode, which makes this the entry point).
 int wmain(int argc, wchar_t** argv) {
-  const int count = quorin::utf8_arguments(argc, argv, g_arguments);
-  return quorin::run_table_check(count, g_arguments.words);
+  return quorin::run_on_utf8_arguments(argc, argv, quorin::run_table_check);
 }
 #else
 int main(int argc, char** argv) {

@@ -150,6 +150,14 @@ int utf8_arguments(int argc, const wchar_t* const* argv, Utf8Arguments& args) {
   return args.count;
 }
 
+int run_on_utf8_arguments(int argc, const wchar_t* const* argv,
+                          int (*run)(int argc, const char* const* argv)) {
+  // Static: as large as the longest command line.
+  static Utf8Arguments arguments;
+  const int count = utf8_arguments(argc, argv, arguments);
+  return run(count, arguments.words);
+}
+
 std::FILE* open_file(const char* path, const char* mode) {
 #ifdef _WIN32
   // Static: a path may be as long as a whole command line.

@@ -40,6 +40,11 @@ struct Utf8Arguments {
 // does not fit or cannot be converted (neither happens with what Windows passes).
 int utf8_arguments(int argc, const wchar_t* const* argv, Utf8Arguments& args);
 
+// Runs a program's entry point on its UTF-16 arguments converted to UTF-8 (in a static block);
+// returns what run returns.
+int run_on_utf8_arguments(int argc, const wchar_t* const* argv,
+                          int (*run)(int argc, const char* const* argv));
+
 // Opens the file at a UTF-8 path with an fopen mode; nullptr when it cannot be opened. On Windows
 // the path is opened by its UTF-16 name; elsewhere the bytes are the name.
 std::FILE* open_file(const char* path, const char* mode);

@@ -360,6 +360,14 @@ TEST(StringReplay, NothingIsReplayedFromAnotherBankOrTable) {
             group(0x38002, 0, repeat("Q", 2000) + "<CODE FF>") + trailer(0x38000, 0x387D3));
 }
 
+// Dumps the bank at kBank of rom with kTable, for a look at what its cache keeps afterwards.
+void dump_bank_for_its_cache(TestContext& t, const std::vector<uint8_t>& rom) {
+  t.set_rom(rom);
+  t.set_table(kTable);
+  int32_t entry_index = 0;
+  dump_pointer_bank(*t.ctx, kBank, entry_index);
+}
+
 // Where the codes of a kept string start in its script bytes; argument bytes and bytes past its
 // end are no code of it.
 TEST(StringReplay, AKeptStringsCodesAreFoundAtTheirOffsets) {
@@ -367,10 +375,7 @@ TEST(StringReplay, AKeptStringsCodesAreFoundAtTheirOffsets) {
   put_pointers(rom, kBank, {0x4002});
   put_bytes(rom, kBase + 0x4002, coded_string());
   TestContext t;
-  t.set_rom(rom);
-  t.set_table(kTable);
-  int32_t entry_index = 0;
-  dump_pointer_bank(*t.ctx, kBank, entry_index);
+  dump_bank_for_its_cache(t, rom);
 
   struct Code {
     uint16_t index;
@@ -406,10 +411,7 @@ TEST(StringReplay, ADecodeThatReachesAKeptStringLeavesItsCodesToIt) {
                 kJoined + 1, kJoined + 1, kJoined + 1});
   put_bytes(rom, kBase + kJoined, joined_strings());
   TestContext t;
-  t.set_rom(rom);
-  t.set_table(kTable);
-  int32_t entry_index = 0;
-  dump_pointer_bank(*t.ctx, kBank, entry_index);
+  dump_bank_for_its_cache(t, rom);
 
   struct Code {
     uint16_t index;
@@ -436,10 +438,7 @@ TEST(StringReplay, AStringThatRanIntoAKeptOneKeepsItsOwnBytes) {
   put_pointers(rom, kBank, {kChain, kChainKept, kChain + 2, kChain + 1, kChain + 1});
   put_bytes(rom, kBase + kChain, chained_strings());
   TestContext t;
-  t.set_rom(rom);
-  t.set_table(kTable);
-  int32_t entry_index = 0;
-  dump_pointer_bank(*t.ctx, kBank, entry_index);
+  dump_bank_for_its_cache(t, rom);
 
   const CachedTail tail = cache_find(t.ctx->strings, kChain + 12);
   ASSERT_NE(tail.string, nullptr);
@@ -456,10 +455,7 @@ TEST(StringReplay, TheKeptEndOfALongStringIsFoundFromItsFirstCode) {
   put_pointers(rom, kBank, {0x4002});
   put_bytes(rom, kBase + 0x4002, bytes_of(0x03, 7000, {0xFF}));
   TestContext t;
-  t.set_rom(rom);
-  t.set_table(kTable);
-  int32_t entry_index = 0;
-  dump_pointer_bank(*t.ctx, kBank, entry_index);
+  dump_bank_for_its_cache(t, rom);
 
   // 7000 codes of 39 bytes, "<CODE FF>" and a blank line: 273013 bytes, of which the last 262144
   // start at offset 10869, inside code 278; code 279 starts at 10881.
