@@ -41,6 +41,27 @@ void report_unreadable_table(DumpContext& ctx, const char* path) {
   (void)send_line(*ctx.console, line);
 }
 
+// "\nWARNING - not a whole ROM: it ends at SSSSSS, the last text bank at 050000".
+void report_short_rom(DumpContext& ctx, uint64_t size) {
+  constexpr int kOffsetDigits = 6;
+  TextLine line{};
+  line_text(line, "\nWARNING - not a whole ROM: it ends at ");
+  line_hex(line, static_cast<uint32_t>(size), kOffsetDigits);
+  line_text(line, ", the last text bank at ");
+  line_hex(line, kWholeRomSize, kOffsetDigits);
+  (void)send_line(*ctx.console, line);
+}
+
+// "\nThe earlier text//script.txt differs: kept as text//script.1.txt".
+void report_kept_script(DumpContext& ctx, const char* path, const char* kept) {
+  TextLine line{};
+  line_text(line, "\nThe earlier ");
+  line_text(line, path);
+  line_text(line, " differs: kept as ");
+  line_text(line, kept);
+  (void)send_line(*ctx.console, line);
+}
+
 }  // namespace
 
 void load_table(DumpContext& ctx, Workspace& workspace, const char* path) {
@@ -67,6 +88,8 @@ void load_table(DumpContext& ctx, Workspace& workspace, const char* path) {
 }
 
 int run_dump_text(DumpContext& ctx, Workspace& workspace, ByteSink& errors) {
+  const uint64_t rom_size = ctx.rom->size();
+  if (rom_size < kWholeRomSize) report_short_rom(ctx, rom_size);
   for (const Job& job : kJobs) {
     load_table(ctx, workspace, job.table_path);
     ByteSink* sink = workspace.create_script(job.script_path);
@@ -74,9 +97,13 @@ int run_dump_text(DumpContext& ctx, Workspace& workspace, ByteSink& errors) {
     script_begin(ctx.script, *sink);
     job.write_header(ctx.script);
     job.dump(ctx);
-    const bool flushed = script_flush(ctx.script);
-    const bool closed = workspace.close_script();
-    if (!flushed || !closed) return report_fatal(errors, kWriteFailedMessage);
+    if (!script_flush(ctx.script)) {
+      workspace.discard_script();
+      return report_fatal(errors, kWriteFailedMessage);
+    }
+    KeptScript kept{};
+    if (!workspace.close_script(kept)) return report_fatal(errors, kWriteFailedMessage);
+    if (kept.path[0] != '\0') report_kept_script(ctx, job.script_path, kept.path);
   }
   return kExitSuccess;
 }

@@ -2,6 +2,8 @@
 // directory is reached through a Workspace, so the whole job also runs in memory.
 #pragma once
 
+#include <cstddef>
+
 #include "io/byte_io.h"
 
 namespace quorin {
@@ -21,6 +23,14 @@ inline constexpr char kNoRomFileMessage[] = "ERROR - no ROM file\n";
 inline constexpr char kNoTextDirMessage[] = "ERROR - no TEXT dir\n";
 inline constexpr char kWriteFailedMessage[] = "ERROR - TEXT write failed\n";
 
+// Room for the name an earlier script is kept under, such as "text//script_intro.123.txt".
+inline constexpr size_t kKeptPathSize = 64;
+
+// Where close_script says that an earlier script with other bytes was kept: "" when none was.
+struct KeptScript {
+  char path[kKeptPathSize];
+};
+
 // The files of the working directory: table files in, scripts out. One of each open at a time.
 class Workspace {
  public:
@@ -29,10 +39,14 @@ class Workspace {
   virtual ByteSource* open_table(const char* path) = 0;
   // Closes the table file opened last.
   virtual void close_table() = 0;
-  // Creates or truncates the script at path; nullptr when it cannot be created.
+  // Starts a new script for path; an earlier script there keeps its bytes until close_script.
+  // nullptr when the script cannot be created (or an earlier one cannot be written).
   virtual ByteSink* create_script(const char* path) = 0;
-  // Closes the script created last; false when its bytes could not all be written out.
-  virtual bool close_script() = 0;
+  // Puts the script started last in place, complete; an earlier script with other bytes is kept
+  // under the name put in kept. False when that failed: the earlier script is then as it was.
+  virtual bool close_script(KeptScript& kept) = 0;
+  // Drops the script started last, unfinished: the earlier script stays as it was.
+  virtual void discard_script() = 0;
 };
 
 // Replaces the character table with the table file at path. A file that cannot be opened or read
