@@ -148,9 +148,9 @@ bool can_be_replaced(const char* path) {
   return true;
 }
 
-bool sync_and_close(std::FILE* file) {
-  bool ok = std::fflush(file) == 0;
-  ok = _commit(_fileno(file)) == 0 && ok;
+bool close_written_file(std::FILE* file, bool sync) {
+  bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
+  if (sync) ok = _commit(_fileno(file)) == 0 && ok;
   return std::fclose(file) == 0 && ok;
 }
 
@@ -213,9 +213,9 @@ bool can_be_replaced(const char* /*path*/) {
   return true;
 }
 
-bool sync_and_close(std::FILE* file) {
-  bool ok = std::fflush(file) == 0;
-  ok = ::fsync(::fileno(file)) == 0 && ok;
+bool close_written_file(std::FILE* file, bool sync) {
+  bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
+  if (sync) ok = ::fsync(::fileno(file)) == 0 && ok;
   return std::fclose(file) == 0 && ok;
 }
 
@@ -262,7 +262,7 @@ bool copy_to_new_file(const char* from, const char* to) {
   }
   copy_permissions(from, out);
   bool ok = copy_bytes(in, out);
-  ok = sync_and_close(out) && ok;
+  ok = close_written_file(out, true) && ok;
   // The source was only read: closing it cannot lose anything.
   (void)std::fclose(in);
   if (!ok) (void)remove_file(to);

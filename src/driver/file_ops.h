@@ -34,8 +34,9 @@ bool replace_file(const char* from, const char* to);
 // False when the file at path cannot be replaced now because another program holds it open
 // without allowing that (Windows); true otherwise.
 bool can_be_replaced(const char* path);
-// Flushes file's bytes to the disk and closes it; false when any of it failed.
-bool sync_and_close(std::FILE* file);
+// Flushes file, to the disk too when sync, and closes it; false when any write to it or any of
+// this failed.
+bool close_written_file(std::FILE* file, bool sync);
 // Makes the names in path's folder last across a power loss (where the system needs it).
 void sync_folder_of(const char* path);
 // Gives file the permissions of the file at path (where the system has them).

@@ -129,13 +129,11 @@ bool FileWorkspace::close_script(KeptScript& kept) {
   mode_ = Mode::kNone;
   script_file_ = nullptr;
   if (file == nullptr) return true;
-  if (mode == Mode::kInPlace) {
-    bool ok = std::fflush(file) == 0;
-    ok = std::ferror(file) == 0 && ok;
-    return std::fclose(file) == 0 && ok;
-  }
-  const bool complete = std::ferror(file) == 0;
-  if (!sync_and_close(file) || !complete || !put_in_place(kept)) {
+  if (mode == Mode::kInPlace) return close_written_file(file, false);
+  // The new bytes reach the disk before they take an earlier script's place, so that a power cut
+  // cannot leave that name on a file whose bytes never arrived. With no earlier script there is
+  // nothing to lose, and the sync (a large script's slowest step) is spared.
+  if (!close_written_file(file, earlier_) || !put_in_place(kept)) {
     (void)remove_file(unfinished_path_);
     return false;
   }
@@ -172,7 +170,7 @@ bool FileWorkspace::put_in_place(KeptScript& kept) {
     kept.path[0] = '\0';
     return false;
   }
-  sync_folder_of(script_path_);
+  if (earlier_) sync_folder_of(script_path_);
   return true;
 }
 
