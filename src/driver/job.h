@@ -31,6 +31,19 @@ struct KeptScript {
   char path[kKeptPathSize];
 };
 
+// The two jobs: the pointer-table script, then the intro script.
+inline constexpr size_t kJobCount = 2;
+
+// What a run of DUMP_TEXT did, for a summary in plain words. Per job, main script first.
+struct RunReport {
+  uint64_t rom_size;               // kUnknownSize when it could not be told
+  bool table_missing[kJobCount];   // the job's table could not be read (or not to its end)
+  bool script_written[kJobCount];  // the job's script is complete and in place
+  KeptScript kept[kJobCount];      // where an earlier script was kept, "" for nowhere
+  uint32_t faults;                 // banks and blocks that ended on a fault
+  const char* fatal;               // the fatal error message that ended the run, or nullptr
+};
+
 // The files of the working directory: table files in, scripts out. One of each open at a time.
 class Workspace {
  public:
@@ -52,10 +65,12 @@ class Workspace {
 // Replaces the character table with the table file at path. A file that cannot be opened or read
 // leaves the table as it was and shows "\nTable file not found: <path>" on the console; a read
 // error after the first block shows the same, and the table keeps the whole lines read before it.
-void load_table(DumpContext& ctx, Workspace& workspace, const char* path);
+// Returns false when it showed that message.
+bool load_table(DumpContext& ctx, Workspace& workspace, const char* path);
 
 // Runs both jobs; ctx.rom and ctx.console must be set. Fatal errors go to `errors`. Returns the
-// exit status: 0, or -1 when a script cannot be created or written.
+// exit status: 0, or -1 when a script cannot be created or written. ctx.report tells what the run
+// did.
 int run_dump_text(DumpContext& ctx, Workspace& workspace, ByteSink& errors);
 
 // Writes a fatal error message and returns the failure status.
