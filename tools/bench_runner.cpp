@@ -2,6 +2,9 @@
 // moving the same bytes, then prints the medians and their ratios against the targets.
 //
 // Usage: bench_runner QUORIN_DUMP MAKE_BENCH_ROM WORK_DIR
+//        bench_runner --realistic RUNS QUORIN_DUMP MAKE_BENCH_ROM WORK_DIR
+// The second form times only the realistic ROM's whole process, RUNS times after a warm-up run, and
+// prints the median in milliseconds alone, for the web page's benchmark to compare with.
 //
 // Every command runs as a child process; its wall time is taken around fork and wait, its peak
 // resident memory from the child's rusage. Files a command writes are removed before it runs (not
@@ -179,9 +182,34 @@ void print_null_case(const Series& tool, const Series& cat, uintmax_t bytes, dou
 
 }  // namespace
 
+// Times the realistic ROM alone, as main does, and prints the median in milliseconds.
+int time_realistic(int runs, const std::string& tool, const std::string& maker,
+                   const fs::path& work) {
+  const fs::path realistic = work / "realistic";
+  prepare(realistic, maker, "realistic");
+  Series times;
+  for (int round = 0; round <= runs; ++round) {
+    remove_file(realistic / kScript);
+    remove_file(realistic / kIntroScript);
+    sync();
+    const Run r = run({tool, "DUMP_TEXT", kRom}, realistic, kDevNull);
+    if (round > 0) times.add(r);
+  }
+  std::printf("%.4f\n", times.median() * 1e3);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 6 && std::strcmp(argv[1], "--realistic") == 0) {
+    const int runs = std::atoi(argv[2]);
+    if (runs < 1) fail("RUNS must be at least 1");
+    return time_realistic(runs, fs::absolute(argv[3]).string(), fs::absolute(argv[4]).string(),
+                          fs::absolute(argv[5]));
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: bench_runner QUORIN_DUMP MAKE_BENCH_ROM WORK_DIR\n");
+    std::fprintf(stderr,
+                 "usage: bench_runner QUORIN_DUMP MAKE_BENCH_ROM WORK_DIR\n"
+                 "       bench_runner --realistic RUNS QUORIN_DUMP MAKE_BENCH_ROM WORK_DIR\n");
     return 2;
   }
   const std::string tool = fs::absolute(argv[1]).string();
