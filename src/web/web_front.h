@@ -1,0 +1,78 @@
+// The web page's front end: the dump and the table checker compiled to WebAssembly, with the
+// page's script as the only way in and out. The script hands over the files the user chose and
+// shows what comes back on the channels below; every rule, and every sentence about a rule, is
+// here or below in the tool's own layers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/job.h"
+#include "driver/run_summary.h"
+
+namespace quorin::web {
+
+// A file larger than this is refused before it is read: it cannot be a ROM of the game.
+inline constexpr uint64_t kMaxRomSize = uint64_t{8} << 20;
+// A script that would grow past this stops the dump: the page holds every script whole until it
+// is downloaded, and a ROM of the game gives far less.
+inline constexpr uint64_t kMaxScriptSize = uint64_t{256} << 20;
+// The findings of one table that the page shows at most; a table with more stops its check.
+inline constexpr uint64_t kMaxFindingsSize = uint64_t{4} << 20;
+// Room for a file's name as UTF-8, its terminating zero included.
+inline constexpr size_t kNameSize = 1024;
+
+// What a chosen file is to the dump. The page's script uses the same numbers.
+enum Role : int {
+  kRomRole = 0,
+  kDumpTableRole = 1,
+  kIntroTableRole = 2,
+};
+inline constexpr int kRoleCount = 3;
+
+// Where the module's output goes in the page. The page's script uses the same numbers.
+enum Channel : int {
+  kConsoleChannel = 0,     // the tool's standard output: progress lines and faults
+  kErrorsChannel = 1,      // the tool's standard error: the fatal error of a run
+  kMainScriptChannel = 2,  // the bytes of text//script.txt; kMainScriptChannel + 1 the intro's
+  kFindingsChannel = 4,    // the table checker's findings
+  kSummaryChannel = 5,     // the run in plain words
+  kNoticeChannel = 6,      // the front end's own sentences: a file refused, a dump stopped
+};
+
+// What quorin_dump returns besides the tool's exit status (0 or -1).
+inline constexpr int kDumpStopped = 1;
+
+// The last part of a path, after its last '/'.
+constexpr const char* file_name_of(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == '/') name = p + 1;
+  }
+  return name;
+}
+
+// The page names the tool's files by their names alone: the scripts are downloads, the tables
+// whatever files the user chose for them.
+inline constexpr SummaryNames kPageNames = {
+    file_name_of(kMainScriptPath),
+    file_name_of(kIntroScriptPath),
+    file_name_of(kDumpTablePath),
+    file_name_of(kIntroTablePath),
+    "",
+};
+
+// The role of a file called `name` (UTF-8): a table when it is named as the dump names the table
+// (ASCII letters in any case, as on Windows), else the ROM.
+Role role_of_name(const char* name);
+
+}  // namespace quorin::web
+
+// The page's script provides these two; both only move bytes.
+extern "C" {
+// Hands the n bytes at data to the page on channel.
+void quorin_output(int channel, const uint8_t* data, size_t n);
+// Copies up to n bytes of the table chosen for role, from offset on, to dst; returns the count
+// copied, 0 at its end. Never fails: the page holds the whole file.
+size_t quorin_read_table(int role, double offset, uint8_t* dst, size_t n);
+}

@@ -1,0 +1,72 @@
+// The working folder of a dump in the page: the tables are the files the user chose, held by the
+// page's script and read through it; the scripts go out to the page as they are written, block by
+// block, so that the module never holds more than its script buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/job.h"
+#include "io/byte_io.h"
+#include "web/web_front.h"
+
+namespace quorin::web {
+
+// Writes everything to one channel of the page.
+class ChannelSink final : public ByteSink {
+ public:
+  explicit ChannelSink(int channel) : channel_(channel) {}
+  bool write(const uint8_t* data, size_t n) override;
+
+ private:
+  int channel_;
+};
+
+// The table chosen for a role, read from its first byte on.
+class TableSource final : public ByteSource {
+ public:
+  // Starts reading the table of role from its first byte.
+  void open(int role);
+  long read(uint8_t* dst, size_t n) override;
+
+ private:
+  int role_ = kRomRole;
+  double offset_ = 0;
+};
+
+// A script on its way to the page, at most `limit` bytes; a write that would pass the limit calls
+// on_limit, which does not return.
+class ScriptSink final : public ByteSink {
+ public:
+  ScriptSink(uint64_t limit, void (*on_limit)()) : limit_(limit), on_limit_(on_limit) {}
+  // Starts a script on channel.
+  void open(int channel);
+  bool write(const uint8_t* data, size_t n) override;
+
+ private:
+  uint64_t limit_;
+  void (*on_limit_)();
+  int channel_ = kMainScriptChannel;
+  uint64_t written_ = 0;
+};
+
+// The tables the user chose (either may be left out) and the scripts, streamed to the page.
+// Every script can be created and put in place: there is no earlier one, so none is kept.
+class WebWorkspace final : public Workspace {
+ public:
+  explicit WebWorkspace(void (*on_script_limit)()) : script_(kMaxScriptSize, on_script_limit) {}
+  // Says whether a table was chosen for role (kDumpTableRole or kIntroTableRole).
+  void set_table(int role, bool given);
+  ByteSource* open_table(const char* path) override;
+  void close_table() override;
+  ByteSink* create_script(const char* path) override;
+  bool close_script(KeptScript& kept) override;
+  void discard_script() override;
+
+ private:
+  bool given_[kRoleCount] = {};
+  TableSource table_;
+  ScriptSink script_;
+};
+
+}  // namespace quorin::web
