@@ -1,0 +1,189 @@
+// The page: takes the files the user chooses or drops, hands them to the session (session.js) and
+// shows what the module says. It decides nothing about the files itself.
+'use strict';
+
+(function () {
+  const byId = (id) => document.getElementById(id);
+  const roles = [QUORIN_ROLES.rom, QUORIN_ROLES.dumpTable, QUORIN_ROLES.introTable];
+  const inputs = roles.map((role) => byId('file-' + role));
+  const removers = roles.map((role) => byId('remove-' + role));
+  const statuses = roles.map((role) => byId('status-' + role));
+  const notice = byId('file-notice');
+  const dumpButton = byId('dump-button');
+  const dumpHint = byId('dump-hint');
+  const consoleArea = byId('console');
+  const result = byId('result');
+  const downloads = byId('downloads');
+  const links = [byId('download-0'), byId('download-1')];
+
+  let session = null;
+  const chosen = [null, null, null]; // per role, the File whose bytes the session holds
+  const pending = [false, false, false]; // per role, a file is being read
+  const choices = [0, 0, 0]; // per role, the number of the latest choice: older reads are dropped
+  let urls = [];
+
+  // Clears the result of the last dump: it was made from other files.
+  function clearResult() {
+    urls.forEach((url) => URL.revokeObjectURL(url));
+    urls = [];
+    consoleArea.textContent = '';
+    result.textContent = '';
+    downloads.hidden = true;
+    links.forEach((link) => link.removeAttribute('href'));
+  }
+
+  function updateDumpButton() {
+    const ready = session !== null && chosen[QUORIN_ROLES.rom] !== null;
+    dumpButton.disabled = !ready || pending.some((busy) => busy);
+    dumpHint.textContent = session === null ? 'The page is starting.'
+      : ready ? '' : 'Choose the ROM first.';
+  }
+
+  function describe(file) {
+    return file.name + ', ' + file.size.toLocaleString('en') + ' bytes';
+  }
+
+  function showFindings(role, text) {
+    byId('findings-' + role).textContent = text;
+  }
+
+  // Ends a choice for role: file is taken (null: none is).
+  function settle(role, file) {
+    chosen[role] = file;
+    pending[role] = false;
+    removers[role].disabled = file === null;
+    statuses[role].textContent = file === null ? '' : describe(file);
+    if (file === null) inputs[role].value = '';
+    updateDumpButton();
+  }
+
+  // Takes file for role (null: leaves the role without a file), as chosen or dropped.
+  async function take(role, file) {
+    const choice = ++choices[role];
+    clearResult();
+    notice.textContent = '';
+    chosen[role] = null;
+    pending[role] = file !== null;
+    statuses[role].textContent = file === null ? '' : 'Reading ' + describe(file) + '...';
+    updateDumpButton();
+    if (role === QUORIN_ROLES.rom) {
+      session.forgetRom();
+    } else {
+      session.setTable(role, '', null);
+      showFindings(role, 'No table chosen.');
+    }
+    if (file === null) {
+      settle(role, null);
+      return;
+    }
+    let fill = null;
+    if (role === QUORIN_ROLES.rom) {
+      const offer = session.offerRom(file.name, file.size);
+      if (offer.refusal !== null) {
+        notice.textContent = offer.refusal;
+        settle(role, null);
+        return;
+      }
+      fill = offer.fill;
+    }
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+      if (choice !== choices[role]) return;
+      if (role === QUORIN_ROLES.rom) session.forgetRom();
+      notice.textContent = 'The browser could not read ' + file.name + ' (' + error.message +
+        '). Choose it again, or copy it to another folder first.';
+      settle(role, null);
+      return;
+    }
+    if (choice !== choices[role]) return;
+    if (fill !== null) {
+      fill(bytes);
+    } else {
+      const check = session.setTable(role, file.name, bytes);
+      showFindings(role, check.findingsText + check.notice);
+    }
+    settle(role, file);
+  }
+
+  function dump() {
+    clearResult();
+    const run = session.dump();
+    consoleArea.textContent = run.terminalText;
+    result.textContent = run.summaryText + run.notice;
+    run.scripts.forEach((script, job) => {
+      if (!script.written) return;
+      const url = URL.createObjectURL(new Blob(script.parts, { type: 'text/plain' }));
+      urls.push(url);
+      links[job].href = url;
+      links[job].download = script.name;
+      links[job].textContent = 'Download ' + script.name;
+    });
+    downloads.hidden = urls.length === 0;
+  }
+
+  // Shows a dropped file in its file input, where the browser allows it.
+  function showInInput(role, file) {
+    try {
+      const transfer = new DataTransfer();
+      transfer.items.add(file);
+      inputs[role].files = transfer.files;
+    } catch (error) {
+      // Then only the status line names the file.
+    }
+  }
+
+  // A drop: each file goes to the role its name gives it; two files for one role take neither.
+  function drop(files) {
+    const byRole = [[], [], []];
+    for (const file of files) byRole[session.roleOf(file.name)].push(file);
+    const doubled = byRole.filter((list) => list.length > 1).flat();
+    if (doubled.length > 0) {
+      notice.textContent = 'Only one of these files can be taken: ' +
+        doubled.map((file) => file.name).join(', ') +
+        '. Drop one ROM at a time, and the tables under their names.';
+      return;
+    }
+    byRole.forEach((list, role) => {
+      if (list.length === 0) return;
+      showInInput(role, list[0]);
+      take(role, list[0]);
+    });
+  }
+
+  roles.forEach((role) => {
+    inputs[role].addEventListener('change', () => {
+      take(role, inputs[role].files.length > 0 ? inputs[role].files[0] : null);
+    });
+    removers[role].addEventListener('click', () => {
+      take(role, null);
+      inputs[role].focus();
+    });
+  });
+  dumpButton.addEventListener('click', dump);
+  window.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+    document.body.classList.add('dragging');
+  });
+  window.addEventListener('dragleave', (event) => {
+    if (event.relatedTarget === null) document.body.classList.remove('dragging');
+  });
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dragging');
+    if (session !== null && event.dataTransfer.files.length > 0) drop(event.dataTransfer.files);
+  });
+
+  updateDumpButton();
+  createQuorinSession(createQuorinModule, (bytes) => new Blob([bytes])).then((made) => {
+    session = made;
+    // A browser may keep the files chosen before a reload.
+    inputs.forEach((input, role) => {
+      if (input.files.length > 0) take(role, input.files[0]);
+    });
+    updateDumpButton();
+    document.body.dataset.ready = 'true';
+  });
+})();
