@@ -1,0 +1,224 @@
+// The page's module under node against the native build, byte for byte: the console streams, both
+// scripts, the checker's findings and the summary of the run, on the sample ROM, the realistic
+// benchmark ROM and seeded random ROMs and tables, all in one module, one run after another as in
+// a page that dumps again. Then the front end's own limits: the largest ROM taken and the first
+// refused, a script that grows past its limit, findings past theirs, and which file a name makes.
+//
+// Usage: node node_test.js MODULE SESSION NATIVE_BUILD EXAMPLES WORK COUNT SEED
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { nativeBuild, run, dumpNatively, checkNatively, makeBenchRom } = require('./native.js');
+
+const [modulePath, sessionPath, nativeDir, examplesDir, workDir, countText, seedText] =
+  process.argv.slice(2);
+const createModule = require(path.resolve(modulePath));
+const { createQuorinSession, QUORIN_ROLES } = require(path.resolve(sessionPath));
+const native = nativeBuild(nativeDir);
+
+const TABLES = [
+  { role: QUORIN_ROLES.dumpTable, name: 'table_dump.txt' },
+  { role: QUORIN_ROLES.introTable, name: 'table_intro.txt' },
+];
+const failures = [];
+
+// Where two byte strings first differ, with the bytes around it.
+function difference(actual, expected) {
+  const a = Buffer.from(actual);
+  const e = Buffer.from(expected);
+  let at = 0;
+  while (at < a.length && at < e.length && a[at] === e[at]) at++;
+  const around = (b) => JSON.stringify(b.subarray(Math.max(0, at - 40), at + 40).toString('latin1'));
+  return 'differ at byte ' + at + ' (' + a.length + ' bytes, expected ' + e.length + '): ' +
+    around(a) + ' expected ' + around(e);
+}
+
+function expectBytes(what, actual, expected) {
+  if (!Buffer.from(actual).equals(Buffer.from(expected)))
+    failures.push(what + ': ' + difference(actual, expected));
+}
+
+function expect(what, ok, detail = '') {
+  if (!ok) failures.push(what + (detail ? ': ' + detail : ''));
+}
+
+const joined = (parts) => Buffer.concat(parts.map((part) => Buffer.from(part)));
+
+// Gives the session the working folder dir's ROM and tables (a table file left out is left out)
+// and checks the findings of each against quorin-table-check's.
+function chooseFolder(session, label, dir, romName) {
+  const rom = fs.readFileSync(path.join(dir, romName));
+  const offer = session.offerRom(romName, rom.length);
+  expect(label + ': ROM taken', offer.refusal === null, offer.refusal);
+  if (offer.refusal === null) offer.fill(rom);
+  for (const { role, name } of TABLES) {
+    const file = path.join(dir, 'table', name);
+    if (!fs.existsSync(file)) {
+      session.setTable(role, name, null);
+      continue;
+    }
+    const check = session.setTable(role, name, fs.readFileSync(file));
+    const expected = checkNatively(native, path.join(dir, 'table'), name);
+    expectBytes(label + ': findings of ' + name, check.findings, expected.out);
+    expect(label + ': check status of ' + name, check.status === expected.status,
+      check.status + ' expected ' + expected.status);
+  }
+}
+
+// Dumps dir's ROM in the page's module and natively; both must give the same bytes.
+function compareFolder(session, label, dir, romName) {
+  chooseFolder(session, label, dir, romName);
+  const page = session.dump();
+  const cli = dumpNatively(native, dir, romName);
+  const status = cli.status === 255 ? -1 : cli.status;
+  expect(label + ': status', page.status === status, page.status + ' expected ' + status);
+  expectBytes(label + ': standard output', page.console, cli.out);
+  expectBytes(label + ': standard error', page.errors, cli.err);
+  expectBytes(label + ': console', page.terminal, Buffer.concat([cli.out, cli.err]));
+  expectBytes(label + ': summary', page.summary, cli.summary);
+  page.scripts.forEach((script, job) => {
+    const expected = cli.scripts[job];
+    expect(label + ': ' + script.name + ' written', script.written === (expected !== null));
+    if (expected !== null) expectBytes(label + ': ' + script.name, joined(script.parts), expected);
+  });
+  return page;
+}
+
+function copyExamples(dir) {
+  fs.mkdirSync(path.join(dir, 'table'), { recursive: true });
+  for (const { name } of TABLES)
+    fs.copyFileSync(path.join(examplesDir, name), path.join(dir, 'table', name));
+}
+
+async function main() {
+  fs.rmSync(workDir, { recursive: true, force: true });
+  fs.mkdirSync(workDir, { recursive: true });
+  const session = await createQuorinSession(createModule, (bytes) => bytes.slice());
+  let compared = 0;
+
+  // The sample ROM with the example tables, then without them: nothing of the first run stays.
+  const sample = path.join(workDir, 'sample');
+  copyExamples(sample);
+  run(native.sampleRom, ['sample.gb'], sample);
+  compareFolder(session, 'sample ROM', sample, 'sample.gb');
+  fs.rmSync(path.join(sample, 'table'), { recursive: true });
+  const untabled = compareFolder(session, 'sample ROM without tables', sample, 'sample.gb');
+  compared += 2;
+  // The summary names the files as the page offers and takes them: the scripts by their download
+  // names, the tables by their own, each pair in the order of the jobs.
+  const named = (text, first, second) => text.indexOf(first) >= 0 &&
+    text.indexOf(first) < text.indexOf(second, text.indexOf(first) + first.length);
+  expect('the summary names the scripts as downloaded', named(untabled.summaryText,
+    'script.txt', 'script_intro.txt'), untabled.summaryText);
+  expect('the summary names the tables by their names', named(untabled.summaryText,
+    'table_dump.txt', 'table_intro.txt'), untabled.summaryText);
+
+  // The realistic benchmark ROM with its table for the main script only.
+  const realistic = path.join(workDir, 'realistic');
+  makeBenchRom(native, realistic, 'realistic');
+  compareFolder(session, 'realistic ROM', realistic, 'bench.gb');
+  compared++;
+
+  // Seeded random ROMs and tables.
+  const cases = path.join(workDir, 'cases');
+  const made = run(native.cases, [countText, seedText, cases], workDir);
+  expect('make_web_cases', made.status === 0, made.err.toString());
+  for (const name of fs.readdirSync(cases).sort()) {
+    compareFolder(session, name, path.join(cases, name), 'rom.gb');
+    compared++;
+  }
+  expect('random cases', compared === 3 + Number(countText), compared + ' compared');
+
+  // The largest ROM the page takes, of random bytes, is dumped as the command line does; a byte
+  // more is refused with a sentence that gives its size and the limit, and the ROM chosen before
+  // is forgotten: the dump then says what the command line says without a ROM.
+  const largest = path.join(workDir, 'largest');
+  copyExamples(largest);
+  const maxRom = 8 << 20;
+  const bytes = Buffer.alloc(maxRom);
+  for (let i = 0; i < maxRom; i += 4) bytes.writeUInt32LE((Math.imul(i, 2654435761) >>> 0), i);
+  fs.writeFileSync(path.join(largest, 'large.gb'), bytes);
+  compareFolder(session, 'ROM of 8 MiB', largest, 'large.gb');
+  const refused = session.offerRom('too-large.gb', maxRom + 1);
+  expect('ROM of 8 MiB and a byte refused', refused.refusal !== null);
+  expect('refusal names the file, its size and the limit', refused.refusal !== null &&
+    refused.refusal.includes('too-large.gb') && refused.refusal.includes(String(maxRom + 1)) &&
+    refused.refusal.includes('8 MiB'), refused.refusal);
+  const noRom = session.dump();
+  const noRomCli = run(native.dump, ['DUMP_TEXT'], largest);
+  expect('dump after a refused ROM', noRom.status === -1 && noRomCli.status === 255);
+  expectBytes('dump after a refused ROM: standard error', noRom.errors, noRomCli.err);
+  expectBytes('dump after a refused ROM: standard output', noRom.console, noRomCli.out);
+  expect('dump after a refused ROM: no script', noRom.scripts.every((s) => !s.written));
+
+  // The worst-case benchmark ROM writes more than a script may grow to in the page: the dump stops
+  // with a sentence that gives the limit, offers no script, and what it wrote until then is the
+  // command line's, console and script alike.
+  const worst = path.join(workDir, 'worst');
+  makeBenchRom(native, worst, 'worst');
+  chooseFolder(session, 'worst-case ROM', worst, 'bench.gb');
+  const stopped = session.dump();
+  const worstCli = dumpNatively(native, worst, 'bench.gb');
+  const maxScript = 256 << 20;
+  const streamed = joined(stopped.scripts[0].parts);
+  expect('worst case stops', stopped.stopped, 'status ' + stopped.status);
+  expect('worst case offers no script', stopped.scripts.every((s) => !s.written));
+  expect('worst case: the sentence gives the limit', stopped.notice.includes('256 MiB'),
+    stopped.notice);
+  expect('worst case: the summary is left out', stopped.summary.length === 0);
+  expect('worst case: the script stops at the limit',
+    streamed.length <= maxScript && streamed.length > maxScript - (1 << 20), streamed.length);
+  expect('worst case: the command line writes more', worstCli.scripts[0].length > maxScript);
+  expectBytes('worst case: the script so far', streamed, worstCli.scripts[0].subarray(0, streamed.length));
+  expectBytes('worst case: the console so far', stopped.console,
+    worstCli.out.subarray(0, stopped.console.length));
+  expect('worst case: the console stops after a whole message',
+    worstCli.out.subarray(stopped.console.length, stopped.console.length + 2).toString() === '\r\n');
+  fs.rmSync(path.join(worst, 'text'), { recursive: true });
+  // Then a dump of the sample ROM is whole again.
+  compareFolder(session, 'sample ROM after a stopped dump', sample, 'sample.gb');
+
+  // A table with far more findings than the page shows: the check stops with a sentence, and the
+  // findings shown are the first of quorin-table-check's.
+  const noisy = path.join(workDir, 'noisy');
+  fs.mkdirSync(noisy);
+  const lines = [];
+  for (let i = 0; i < 40000; i++) lines.push((i % 256).toString(16).padStart(2, '0') + ' = A');
+  fs.writeFileSync(path.join(noisy, 'table_dump.txt'), lines.join('\r\n'));
+  const check = session.setTable(QUORIN_ROLES.dumpTable, 'table_dump.txt',
+    fs.readFileSync(path.join(noisy, 'table_dump.txt')));
+  const noisyCli = checkNatively(native, noisy, 'table_dump.txt');
+  const maxFindings = 4 << 20;
+  expect('noisy table: the check stops', check.status === 2, check.status);
+  expect('noisy table: the sentence gives the limit', check.notice.includes('4 MiB'), check.notice);
+  expect('noisy table: the findings stop at the limit', check.findings.length <= maxFindings &&
+    noisyCli.out.length > maxFindings, check.findings.length + ' of ' + noisyCli.out.length);
+  expectBytes('noisy table: the findings so far', check.findings,
+    noisyCli.out.subarray(0, check.findings.length));
+
+  // Which file a dropped file is, by its name.
+  const roles = [
+    ['table_dump.txt', QUORIN_ROLES.dumpTable], ['TABLE_Dump.TXT', QUORIN_ROLES.dumpTable],
+    ['table_intro.txt', QUORIN_ROLES.introTable], ['Table_Intro.txt', QUORIN_ROLES.introTable],
+    ['game.gb', QUORIN_ROLES.rom], ['table_dump.txt.txt', QUORIN_ROLES.rom],
+    ['table_dump', QUORIN_ROLES.rom], ['my table_intro.txt', QUORIN_ROLES.rom],
+    ['table_dump.txt ', QUORIN_ROLES.rom], ['ｔable_dump.txt', QUORIN_ROLES.rom],
+  ];
+  for (const [name, role] of roles)
+    expect('role of ' + JSON.stringify(name), session.roleOf(name) === role, session.roleOf(name));
+
+  if (failures.length > 0) {
+    for (const failure of failures.slice(0, 40)) console.error('FAILED ' + failure);
+    console.error(failures.length + ' failure(s)');
+    process.exit(1);
+  }
+  console.log('The module gives the command line\'s bytes on ' + compared +
+    ' working folders (the sample, the realistic ROM, ' + countText +
+    ' random ones), and keeps its limits.');
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
