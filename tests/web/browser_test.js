@@ -1,0 +1,379 @@
+// The page itself in headless Chromium, opened from disk: files given through the file inputs and
+// by a drop, the checker's findings, the console and the summary as the page shows them, and both
+// downloads, each compared byte for byte with the native build; a ROM that is not whole, a table
+// left out, a table in UTF-16, a file too large to be a ROM and a dump that stops at the script
+// limit; the focus order and the labels; the page's dump of the realistic ROM timed against the
+// native command line's whole process. All along, the browser's network log must show nothing but
+// the page's own file and the page's blob: URLs, and no console message or exception may appear.
+// Last, a screenshot of the page after a dump.
+//
+// Usage: node browser_test.js PAGE NATIVE_BUILD EXAMPLES WORK CHROMIUM SCREENSHOT
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { launch } = require('./cdp.js');
+const { nativeBuild, run, dumpNatively, checkNatively, makeBenchRom } = require('./native.js');
+
+const [pagePath, nativeDir, examplesDir, workDir, chromiumPath, screenshotPath] =
+  process.argv.slice(2);
+const native = nativeBuild(nativeDir);
+const pageUrl = 'file://' + path.resolve(pagePath);
+
+// The page's dump of the realistic ROM, from the click to both downloads ready, against the
+// command line's whole process: medians of this many runs, and the ratio they must keep.
+const SPEED_RUNS = 21;
+const SPEED_TARGET = 3;
+// A dump that stops at the script limit must be over within this many milliseconds.
+const STOP_LIMIT_MS = 20000;
+const WAIT_MS = 20000;
+
+const failures = [];
+function expect(what, ok, detail = '') {
+  if (!ok) failures.push(what + (detail ? ': ' + detail : ''));
+}
+function expectText(what, actual, expected) {
+  if (actual === expected) return;
+  let at = 0;
+  while (at < actual.length && actual[at] === expected[at]) at++;
+  failures.push(what + ': differs at character ' + at + ': ' +
+    JSON.stringify(actual.slice(Math.max(0, at - 40), at + 60)) + ' expected ' +
+    JSON.stringify(expected.slice(Math.max(0, at - 40), at + 60)));
+}
+const decode = (bytes) => new TextDecoder().decode(bytes);
+
+async function main() {
+  fs.rmSync(workDir, { recursive: true, force: true });
+  fs.mkdirSync(workDir, { recursive: true });
+  const downloadDir = path.join(workDir, 'downloads');
+  fs.mkdirSync(downloadDir);
+
+  const browser = await launch(chromiumPath);
+  const requests = [];
+  const messages = [];
+  const downloads = [];  // each download begun: its guid, suggested name and latest state
+  browser.onEvent((event) => {
+    if (event.method === 'Browser.downloadWillBegin') {
+      downloads.push({ guid: event.params.guid, name: event.params.suggestedFilename,
+        state: 'begun' });
+    }
+    if (event.method === 'Browser.downloadProgress') {
+      const begun = downloads.find((d) => d.guid === event.params.guid);
+      if (begun) begun.state = event.params.state;
+    }
+    if (event.method === 'Network.requestWillBeSent') requests.push(event.params.request.url);
+    if (event.method === 'Log.entryAdded') messages.push(event.params.entry.text);
+    if (event.method === 'Runtime.consoleAPICalled')
+      messages.push('console.' + event.params.type + ' ' + JSON.stringify(event.params.args));
+    if (event.method === 'Runtime.exceptionThrown')
+      messages.push('exception ' + JSON.stringify(event.params.exceptionDetails));
+  });
+  try {
+    const page = await browser.newPage();
+    const send = (method, params) => browser.send(method, params, page);
+    await send('Network.enable');
+    await send('Log.enable');
+    await send('Runtime.enable');
+    await send('Page.enable');
+    await browser.send('Browser.setDownloadBehavior',
+      { behavior: 'allowAndName', downloadPath: downloadDir, eventsEnabled: true });
+    await send('Emulation.setDeviceMetricsOverride',
+      { width: 1000, height: 900, deviceScaleFactor: 1, mobile: false });
+
+    // Evaluates an expression in the page; resolves to its value.
+    async function evaluate(expression) {
+      const { result, exceptionDetails } = await send('Runtime.evaluate',
+        { expression, returnByValue: true, awaitPromise: true });
+      if (exceptionDetails) throw new Error(expression + ': ' + JSON.stringify(exceptionDetails));
+      return result.value;
+    }
+    // Resolves once the expression holds in the page.
+    async function waitUntil(expression, what) {
+      const start = Date.now();
+      while (!(await evaluate(expression))) {
+        if (Date.now() - start > WAIT_MS) throw new Error('timed out waiting until ' + what);
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+    }
+    const text = (id) => evaluate(`document.getElementById(${JSON.stringify(id)}).textContent`);
+
+    const loaded = browser.waitFor((e) => e.method === 'Page.loadEventFired', WAIT_MS, 'the page');
+    await send('Page.navigate', { url: pageUrl });
+    await loaded;
+    await waitUntil('document.body.dataset.ready === "true"', 'the module is ready');
+
+    // Gives the page files through a file input.
+    async function choose(role, file) {
+      const { root } = await send('DOM.getDocument', { depth: 0 });
+      const { nodeId } = await send('DOM.querySelector',
+        { nodeId: root.nodeId, selector: '#file-' + role });
+      await send('DOM.setFileInputFiles', { nodeId, files: [path.resolve(file)] });
+    }
+    // Leaves a role without a file, as the Remove button does.
+    async function remove(role) {
+      await evaluate(`document.getElementById('remove-${role}').click()`);
+    }
+    // Drops files onto the page as the mouse does, through the browser's input.
+    async function drop(files) {
+      const data = { items: [], files: files.map((file) => path.resolve(file)),
+        dragOperationsMask: 1 };
+      for (const type of ['dragEnter', 'dragOver', 'drop'])
+        await send('Input.dispatchDragEvent', { type, x: 400, y: 300, data });
+    }
+    // Waits until the page holds the files named for each role ('' for none) and is idle.
+    async function waitForFiles(names) {
+      const expected = JSON.stringify(names);
+      await waitUntil(`JSON.stringify([0, 1, 2].map((role) =>
+          (document.getElementById('status-' + role).textContent.match(/^(.*), [0-9,]+ bytes$/)
+           || ['', ''])[1])) === ${JSON.stringify(expected)}`, 'the page holds ' + expected);
+    }
+    async function clickDump() {
+      await evaluate(`document.getElementById('dump-button').click()`);
+    }
+    // Downloads the script of job through its link; resolves to its bytes and suggested name.
+    async function download(job) {
+      const before = downloads.length;
+      await evaluate(`document.getElementById('download-${job}').click()`);
+      const start = Date.now();
+      while (downloads.length === before || downloads[before].state !== 'completed') {
+        if (Date.now() - start > WAIT_MS) throw new Error('timed out waiting for download ' + job);
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      const file = path.join(downloadDir, downloads[before].guid);
+      const bytes = fs.readFileSync(file);
+      fs.rmSync(file);
+      return { name: downloads[before].name, bytes };
+    }
+
+    // What the page shows for a dump must be the native build's: the findings of each table
+    // chosen, the console lines, the summary, and both downloads.
+    async function expectNativeResult(label, dir, romName, tables) {
+      const cli = dumpNatively(native, dir, romName);
+      for (const [role, name] of tables) {
+        const expected = name === null ? 'No table chosen.'
+          : decode(checkNatively(native, path.join(dir, 'table'), name).out);
+        expectText(label + ': findings of table ' + role, await text('findings-' + role), expected);
+      }
+      expectText(label + ': console', await text('console'), decode(Buffer.concat([cli.out, cli.err])));
+      expectText(label + ': summary', await text('result'), decode(cli.summary));
+      for (const job of [0, 1]) {
+        const got = await download(job);
+        expect(label + ': download ' + job + ' name', got.name === ['script.txt', 'script_intro.txt'][job],
+          got.name);
+        expect(label + ': ' + got.name + ' byte for byte', got.bytes.equals(cli.scripts[job]),
+          got.bytes.length + ' bytes, expected ' + cli.scripts[job].length);
+      }
+    }
+
+    // Labels, the live region, and the focus order before anything is chosen.
+    expect('every file input has a label', await evaluate(`[0, 1, 2].every((role) =>
+        document.getElementById('file-' + role).labels.length === 1 &&
+        document.getElementById('file-' + role).labels[0].textContent.trim().length > 0)`));
+    expect('the result is a polite live status region', await evaluate(`(() => {
+        const r = document.getElementById('result');
+        return r.getAttribute('role') === 'status' && r.getAttribute('aria-live') === 'polite'; })()`));
+    expect('the file notice is an alert', await evaluate(
+      `document.getElementById('file-notice').getAttribute('role') === 'alert'`));
+    expect('Dump waits for a ROM', await evaluate(`document.getElementById('dump-button').disabled`));
+
+    // 1. The sample ROM and the example tables through the file inputs.
+    const sample = path.join(workDir, 'sample');
+    fs.mkdirSync(path.join(sample, 'table'), { recursive: true });
+    run(native.sampleRom, ['sample.gb'], sample);
+    for (const name of ['table_dump.txt', 'table_intro.txt'])
+      fs.copyFileSync(path.join(examplesDir, name), path.join(sample, 'table', name));
+    await choose(0, path.join(sample, 'sample.gb'));
+    await choose(1, path.join(sample, 'table', 'table_dump.txt'));
+    await choose(2, path.join(sample, 'table', 'table_intro.txt'));
+    await waitForFiles(['sample.gb', 'table_dump.txt', 'table_intro.txt']);
+    await clickDump();
+    await expectNativeResult('sample ROM, file inputs', sample, 'sample.gb',
+      [[1, 'table_dump.txt'], [2, 'table_intro.txt']]);
+
+    // The focus order with every control present: the files, the findings, Dump, the console, the
+    // downloads.
+    await evaluate('document.activeElement.blur()');
+    const order = [];
+    for (let i = 0; i < 12; i++) {
+      await send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Tab', code: 'Tab',
+        windowsVirtualKeyCode: 9 });
+      await send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Tab', code: 'Tab',
+        windowsVirtualKeyCode: 9 });
+      order.push(await evaluate('document.activeElement.id'));
+    }
+    expectText('focus order', order.join(' '), 'file-0 remove-0 file-1 remove-1 file-2 remove-2 ' +
+      'findings-1 findings-2 dump-button console download-0 download-1');
+
+    // The screenshot of the page after a dump, the whole page, nothing focused.
+    await evaluate('document.activeElement.blur()');
+    const { cssContentSize } = await send('Page.getLayoutMetrics');
+    const shot = await send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: true,
+      clip: { x: 0, y: 0, width: 1000, height: Math.ceil(cssContentSize.height), scale: 1 } });
+    fs.writeFileSync(screenshotPath, Buffer.from(shot.data, 'base64'));
+
+    // 2. The realistic benchmark ROM and two tables in one drop, the tables first; the files named
+    // as the user has them.
+    const realistic = path.join(workDir, 'realistic');
+    makeBenchRom(native, realistic, 'realistic');
+    fs.renameSync(path.join(realistic, 'bench.gb'), path.join(realistic, 'Quorin (E).gb'));
+    fs.writeFileSync(path.join(realistic, 'table', 'table_intro.txt'), '00= \r\n01=A\r\n');
+    await drop([path.join(realistic, 'table', 'table_intro.txt'),
+      path.join(realistic, 'table', 'table_dump.txt'), path.join(realistic, 'Quorin (E).gb')]);
+    await waitForFiles(['Quorin (E).gb', 'table_dump.txt', 'table_intro.txt']);
+    expect('a drop leaves no result of the files before', (await text('console')) === '');
+    await clickDump();
+    await expectNativeResult('realistic ROM, one drop', realistic, 'Quorin (E).gb',
+      [[1, 'table_dump.txt'], [2, 'table_intro.txt']]);
+
+    // 3. A ROM that is not whole, dropped alone, without tables.
+    const short = path.join(workDir, 'short');
+    fs.mkdirSync(short);
+    fs.writeFileSync(path.join(short, 'cut.gb'),
+      fs.readFileSync(path.join(sample, 'sample.gb')).subarray(0, 0x297));
+    await remove(1);
+    await remove(2);
+    await drop([path.join(short, 'cut.gb')]);
+    await waitForFiles(['cut.gb', '', '']);
+    await clickDump();
+    await expectNativeResult('short ROM, no tables', short, 'cut.gb', [[1, null], [2, null]]);
+    const shortConsole = await text('console');
+    expect('the short ROM\'s warning stands on its own line',
+      /\r\nWARNING - not a whole ROM: [^\r\n]*\r\n/.test(shortConsole), shortConsole);
+    expect('both tables are named as not found, each on its own line',
+      /\r\nTable file not found: table\/\/table_dump\.txt\r\n/.test(shortConsole) &&
+      /\r\nTable file not found: table\/\/table_intro\.txt\r\n/.test(shortConsole), shortConsole);
+
+    // 4. The sample ROM with a table saved in UTF-16 for the intro.
+    const wide = path.join(workDir, 'wide');
+    fs.mkdirSync(path.join(wide, 'table'), { recursive: true });
+    fs.copyFileSync(path.join(sample, 'sample.gb'), path.join(wide, 'sample.gb'));
+    fs.copyFileSync(path.join(examplesDir, 'table_dump.txt'), path.join(wide, 'table', 'table_dump.txt'));
+    const ascii = fs.readFileSync(path.join(examplesDir, 'table_intro.txt'));
+    const utf16 = Buffer.alloc(2 + 2 * ascii.length);
+    utf16[0] = 0xFF;
+    utf16[1] = 0xFE;
+    ascii.forEach((byte, i) => { utf16[2 + 2 * i] = byte; });
+    fs.writeFileSync(path.join(wide, 'table', 'table_intro.txt'), utf16);
+    await choose(0, path.join(wide, 'sample.gb'));
+    await choose(1, path.join(wide, 'table', 'table_dump.txt'));
+    await choose(2, path.join(wide, 'table', 'table_intro.txt'));
+    await waitForFiles(['sample.gb', 'table_dump.txt', 'table_intro.txt']);
+    expect('the UTF-16 table\'s finding is shown before the dump',
+      (await text('findings-2')).includes('UTF-16'), await text('findings-2'));
+    await clickDump();
+    await expectNativeResult('sample ROM, UTF-16 intro table', wide, 'sample.gb',
+      [[1, 'table_dump.txt'], [2, 'table_intro.txt']]);
+
+    // 5. A file too large to be a ROM of the game is refused with a sentence, before it is read.
+    const large = path.join(workDir, 'large');
+    fs.mkdirSync(large);
+    fs.writeFileSync(path.join(large, 'disc.iso'), Buffer.alloc((8 << 20) + 1));
+    await choose(0, path.join(large, 'disc.iso'));
+    await waitUntil(`document.getElementById('file-notice').textContent !== ''`, 'the refusal');
+    const refusal = await text('file-notice');
+    expect('the refusal names the file and the limit',
+      refusal.includes('disc.iso') && refusal.includes('8 MiB'), refusal);
+    expect('no ROM after the refusal', await evaluate(
+      `document.getElementById('dump-button').disabled && document.getElementById('status-0').textContent === ''`));
+
+    // 6. The worst-case ROM: the dump stops at the script limit with a sentence, in bounded time,
+    // and offers no download; the page dumps normally afterwards.
+    const worst = path.join(workDir, 'worst');
+    makeBenchRom(native, worst, 'worst');
+    await remove(2);
+    await choose(0, path.join(worst, 'bench.gb'));
+    await choose(1, path.join(worst, 'table', 'table_dump.txt'));
+    await waitForFiles(['bench.gb', 'table_dump.txt', '']);
+    const stopMs = await evaluate(`(() => {
+        const start = performance.now();
+        document.getElementById('dump-button').click();
+        return performance.now() - start; })()`);
+    expect('the worst case stops in bounded time', stopMs < STOP_LIMIT_MS, stopMs + ' ms');
+    const stopped = await text('result');
+    expect('the worst case says it stopped at the limit', stopped.includes('256 MiB'), stopped);
+    expect('the worst case offers no download', await evaluate(
+      `document.getElementById('downloads').hidden`));
+    console.log('Worst-case ROM: stopped at the script limit after ' + stopMs.toFixed(0) + ' ms');
+    await choose(0, path.join(sample, 'sample.gb'));
+    await choose(1, path.join(sample, 'table', 'table_dump.txt'));
+    await choose(2, path.join(sample, 'table', 'table_intro.txt'));
+    await waitForFiles(['sample.gb', 'table_dump.txt', 'table_intro.txt']);
+    await clickDump();
+    await expectNativeResult('sample ROM after a stopped dump', sample, 'sample.gb',
+      [[1, 'table_dump.txt'], [2, 'table_intro.txt']]);
+
+    // 7. A script of many blocks: the no-repeat benchmark ROM writes some 37 MB, which reach the
+    // page block by block and must come out whole and in order.
+    const norepeat = path.join(workDir, 'norepeat');
+    makeBenchRom(native, norepeat, 'norepeat');
+    await choose(0, path.join(norepeat, 'bench.gb'));
+    await choose(1, path.join(norepeat, 'table', 'table_dump.txt'));
+    await remove(2);
+    await waitForFiles(['bench.gb', 'table_dump.txt', '']);
+    await clickDump();
+    await expectNativeResult('no-repeat ROM', norepeat, 'bench.gb', [[1, 'table_dump.txt'], [2, null]]);
+
+    // 8. Speed: the realistic ROM from the click to both downloads ready, against the native
+    // command line's whole process on the same ROM and table, in the same run.
+    await choose(0, path.join(realistic, 'Quorin (E).gb'));
+    await choose(1, path.join(realistic, 'table', 'table_dump.txt'));
+    await choose(2, path.join(realistic, 'table', 'table_intro.txt'));
+    await waitForFiles(['Quorin (E).gb', 'table_dump.txt', 'table_intro.txt']);
+    const pageTimes = await evaluate(`(() => {
+        const button = document.getElementById('dump-button');
+        const links = [0, 1].map((job) => document.getElementById('download-' + job));
+        const times = [];
+        for (let i = 0; i <= ${SPEED_RUNS}; i++) {
+          const start = performance.now();
+          button.click();
+          const ready = links.every((link) => link.href.startsWith('blob:'));
+          const ms = performance.now() - start;
+          if (!ready) throw new Error('the downloads are not ready after the click');
+          if (i > 0) times.push(ms);
+        }
+        return times; })()`);
+    pageTimes.sort((a, b) => a - b);
+    const pageMs = pageTimes[pageTimes.length >> 1];
+    const nativeMs = Number(run(native.benchRunner, ['--realistic', String(SPEED_RUNS), native.dump,
+      native.benchRom, path.join(workDir, 'bench')], workDir).out.toString());
+    const ratio = pageMs / nativeMs;
+    console.log('Realistic ROM: the page ' + pageMs.toFixed(2) + ' ms from the click to both ' +
+      'downloads, the command line ' + nativeMs.toFixed(2) + ' ms (whole process): ' +
+      ratio.toFixed(2) + 'x, target <= ' + SPEED_TARGET + 'x');
+    expect('the page dumps the realistic ROM within ' + SPEED_TARGET + 'x the command line',
+      ratio <= SPEED_TARGET, ratio.toFixed(2) + 'x');
+
+    // Nothing but the page's own file and its blob: URLs went through the network stack, and
+    // nothing was logged.
+    const others = requests.filter((url) => url !== pageUrl && !url.startsWith('blob:'));
+    expect('the network log holds the page and blob: URLs only', others.length === 0,
+      others.join(' '));
+    expect('the page was loaded once', requests.filter((url) => url === pageUrl).length === 1);
+    expect('no console message, log entry or exception', messages.length === 0,
+      messages.join(' | ').slice(0, 2000));
+
+    // Last, the policy itself: a connection the page's own script tried would be refused.
+    messages.length = 0;
+    const probe = await evaluate(`fetch('http://127.0.0.1:9/').then(() => 'fetched',
+        (error) => 'refused')`);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    expect('the policy refuses a connection', probe === 'refused' &&
+      messages.some((m) => m.includes('Content Security Policy') && m.includes('connect-src')),
+      probe + ' ' + messages.join(' | '));
+  } finally {
+    await browser.close();
+  }
+
+  if (failures.length > 0) {
+    for (const failure of failures) console.error('FAILED ' + failure);
+    console.error(failures.length + ' failure(s)');
+    process.exit(1);
+  }
+  console.log('The page in Chromium gives the command line\'s bytes, makes no request, and ' +
+    'keeps its limits.');
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
