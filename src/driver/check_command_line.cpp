@@ -3,16 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/console.h"
 #include "driver/file_workspace.h"
 #include "io/file_io.h"
 #include "io/script_writer.h"
 #include "io/text_line.h"
 #include "table/table_check.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace quorin {
 
@@ -28,14 +24,6 @@ static_assert(sizeof kCheckUsageMessage + 2 <= kTextLineSize);
 TableCheck g_check;
 ScriptWriter g_report;
 uint8_t g_read_buffer[kCheckReadSize];
-
-// Console streams pass bytes unchanged, so every line break stays the CR LF the checker writes.
-void use_binary_console() {
-#ifdef _WIN32
-  (void)_setmode(_fileno(stdout), _O_BINARY);
-  (void)_setmode(_fileno(stderr), _O_BINARY);
-#endif
-}
 
 // Writes "PATH: error: TEXT" and a line break to the error stream; returns false when it failed.
 bool report_trouble(ByteSink& errors, const char* path, const char* text) {

@@ -13,6 +13,11 @@ inline constexpr char kCheckUsageMessage[] =
     "Reads each table file as quorin-dump does and shows every line that the dump ignores, cuts "
     "or reads in a way that was probably not meant.\n";
 
+// For a Windows user who started the checker from Explorer without a file.
+inline constexpr char kCheckExplorerHint[] =
+    "\nTo check your tables with the mouse, drop table_dump.txt and table_intro.txt onto"
+    "\nquorin-table-check.exe: it shows what it finds and waits for a key.";
+
 // Runs the checker on the process's arguments and console; returns the exit status (0, 1 or 2).
 int run_table_check(int argc, const char* const* argv);
 
