@@ -154,6 +154,8 @@
 
   roles.forEach((role) => {
     inputs[role].addEventListener('change', () => {
+      // Before the module is ready, the files stay in their input until it is.
+      if (session === null) return;
       take(role, inputs[role].files.length > 0 ? inputs[role].files[0] : null);
     });
     removers[role].addEventListener('click', () => {
