@@ -180,20 +180,26 @@ async function main() {
   compareFolder(session, 'sample ROM after a stopped dump', sample, 'sample.gb');
 
   // A table with far more findings than the page shows: the check stops with a sentence, and the
-  // findings shown are the first of quorin-table-check's.
+  // findings shown are the first of quorin-table-check's. Every finding starts with the file's
+  // name, here a long path (as the command line may be given), so that even a checker that writes
+  // few findings passes the limit.
   const noisy = path.join(workDir, 'noisy');
-  fs.mkdirSync(noisy);
+  const folders = Array.from({ length: 4 }, (_, i) => String(i).repeat(200));
+  const noisyName = path.join(...folders, 'table_dump.txt');
+  fs.mkdirSync(path.join(noisy, ...folders), { recursive: true });
   const lines = [];
   for (let i = 0; i < 40000; i++) lines.push((i % 256).toString(16).padStart(2, '0') + ' = A');
-  fs.writeFileSync(path.join(noisy, 'table_dump.txt'), lines.join('\r\n'));
-  const check = session.setTable(QUORIN_ROLES.dumpTable, 'table_dump.txt',
-    fs.readFileSync(path.join(noisy, 'table_dump.txt')));
-  const noisyCli = checkNatively(native, noisy, 'table_dump.txt');
+  fs.writeFileSync(path.join(noisy, noisyName), lines.join('\r\n'));
+  const check = session.setTable(QUORIN_ROLES.dumpTable, noisyName,
+    fs.readFileSync(path.join(noisy, noisyName)));
+  const noisyCli = checkNatively(native, noisy, noisyName);
   const maxFindings = 4 << 20;
+  expect('noisy table: the command line finds more than the page shows',
+    noisyCli.out.length > maxFindings, noisyCli.out.length);
   expect('noisy table: the check stops', check.status === 2, check.status);
   expect('noisy table: the sentence gives the limit', check.notice.includes('4 MiB'), check.notice);
   expect('noisy table: the findings stop at the limit', check.findings.length <= maxFindings &&
-    noisyCli.out.length > maxFindings, check.findings.length + ' of ' + noisyCli.out.length);
+    check.findings.length > 0, check.findings.length);
   expectBytes('noisy table: the findings so far', check.findings,
     noisyCli.out.subarray(0, check.findings.length));
 
