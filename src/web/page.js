@@ -20,16 +20,27 @@
   const chosen = [null, null, null]; // per role, the File whose bytes the session holds
   const pending = [false, false, false]; // per role, a file is being read
   const choices = [0, 0, 0]; // per role, the number of the latest choice: older reads are dropped
-  let urls = [];
+  let offered = [null, null]; // per script, its parts until its Blob is made
+  let urls = [null, null]; // per script, its object URL once made
 
   // Clears the result of the last dump: it was made from other files.
   function clearResult() {
-    urls.forEach((url) => URL.revokeObjectURL(url));
-    urls = [];
+    urls.forEach((url) => url !== null && URL.revokeObjectURL(url));
+    urls = [null, null];
+    offered = [null, null];
     consoleArea.textContent = '';
     result.textContent = '';
     downloads.hidden = true;
     links.forEach((link) => link.removeAttribute('href'));
+  }
+
+  // Gives the link of script job the object URL of a Blob made from the script's parts, which it
+  // then no longer holds; nothing when it has one or no script is offered.
+  function makeDownload(job) {
+    if (offered[job] === null) return;
+    urls[job] = URL.createObjectURL(new Blob(offered[job], { type: 'text/plain' }));
+    offered[job] = null;
+    links[job].href = urls[job];
   }
 
   function updateDumpButton() {
@@ -107,6 +118,9 @@
     settle(role, file);
   }
 
+  // Runs the dump and shows it. Each script whole is offered at once; its Blob and object URL are
+  // made right after, while the page is idle, or when its link is used first, whichever comes
+  // first. The module is brought back to its start-up state then too.
   function dump() {
     clearResult();
     const run = session.dump();
@@ -114,13 +128,16 @@
     result.textContent = run.summaryText + run.notice;
     run.scripts.forEach((script, job) => {
       if (!script.written) return;
-      const url = URL.createObjectURL(new Blob(script.parts, { type: 'text/plain' }));
-      urls.push(url);
-      links[job].href = url;
+      offered[job] = script.parts;
+      links[job].href = '#' + script.name;
       links[job].download = script.name;
       links[job].textContent = 'Download ' + script.name;
     });
-    downloads.hidden = urls.length === 0;
+    downloads.hidden = offered.every((parts) => parts === null);
+    setTimeout(() => {
+      links.forEach((_, job) => makeDownload(job));
+      session.rest();
+    }, 0);
   }
 
   // Shows a dropped file in its file input, where the browser allows it.
@@ -164,6 +181,7 @@
     });
   });
   dumpButton.addEventListener('click', dump);
+  links.forEach((link, job) => link.addEventListener('click', () => makeDownload(job)));
   window.addEventListener('dragover', (event) => {
     event.preventDefault();
     event.dataTransfer.dropEffect = 'copy';
@@ -179,6 +197,8 @@
   });
 
   updateDumpButton();
+  // Each block of a script goes into a Blob of its own as it comes: the browser keeps its bytes,
+  // out of the page's memory, and a script's Blob made of them later is ready at once.
   createQuorinSession(createQuorinModule, (bytes) => new Blob([bytes])).then((made) => {
     session = made;
     // A browser may keep the files chosen before a reload.

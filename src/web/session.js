@@ -116,6 +116,12 @@ async function createQuorinSession(createModule, keepPart) {
       };
     },
 
+    // Brings the module back to the state a new process starts in, which the next dump would
+    // otherwise do first: for when the page is idle.
+    rest() {
+      module._quorin_rest();
+    },
+
     // Runs the dump. Returns its status (0, -1, or stopped), the console as a terminal shows it,
     // each output channel, and each script's kept parts and download name, with written telling
     // whether the script is whole.

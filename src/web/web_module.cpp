@@ -29,6 +29,7 @@ static_assert(std::is_trivially_copyable_v<TableCheck>);
 
 // Static: the table, the window and the kept strings are far too large for the stack.
 DumpContext g_context;
+bool g_context_used = false;  // a dump ran since g_context was last all zero
 TableCheck g_check;
 ScriptWriter g_findings;
 uint8_t g_check_buffer[kCheckReadSize];
@@ -113,6 +114,13 @@ void put_size(Sentence& s, uint64_t bytes) {
 
 void send(const Sentence& s, int channel) {
   quorin_output(channel, reinterpret_cast<const uint8_t*>(s.bytes), s.length);
+}
+
+// Brings the dump's state back to the all-zero state a new process starts in, unless it is.
+void restore_start_state() {
+  if (!g_context_used) return;
+  std::memset(&g_context, 0, sizeof g_context);
+  g_context_used = false;
 }
 
 // The name the page last put in g_name, made safe to use as a C string.
@@ -235,7 +243,8 @@ EMSCRIPTEN_KEEPALIVE int quorin_check_table(int role) {
 // when a script grew past kMaxScriptSize: the dump then ended there, without summary, and the
 // notice channel says why.
 EMSCRIPTEN_KEEPALIVE int quorin_dump() {
-  std::memset(&g_context, 0, sizeof g_context);
+  restore_start_state();
+  g_context_used = true;
   if (!g_rom_chosen) return report_fatal(g_errors, kNoRomFileMessage);
   g_context.rom = &g_rom;
   g_context.console = &g_console;
@@ -255,7 +264,14 @@ EMSCRIPTEN_KEEPALIVE int quorin_dump() {
   return status;
 }
 
-// Whether the last dump wrote the script of job (0 the main script, 1 the intro's) whole.
+// Brings the dump's state back to the state a new process starts in, which the next quorin_dump
+// would otherwise do first: the page calls it while it is idle after a dump.
+EMSCRIPTEN_KEEPALIVE void quorin_rest() {
+  restore_start_state();
+}
+
+// Whether the last dump wrote the script of job (0 the main script, 1 the intro's) whole; asked
+// before quorin_rest.
 EMSCRIPTEN_KEEPALIVE int quorin_script_written(int job) {
   if (job < 0 || job >= static_cast<int>(kJobCount)) return 0;
   return g_context.report.script_written[job] ? 1 : 0;
