@@ -4,7 +4,7 @@
 // Usage: bench_runner QUORIN_DUMP MAKE_BENCH_ROM WORK_DIR
 //        bench_runner --realistic RUNS QUORIN_DUMP MAKE_BENCH_ROM WORK_DIR
 // The second form times only the realistic ROM's whole process, RUNS times after a warm-up run, and
-// prints the median in milliseconds alone, for the web page's benchmark to compare with.
+// prints each run's milliseconds alone, one a line, for the web page's benchmark to compare with.
 //
 // Every command runs as a child process; its wall time is taken around fork and wait, its peak
 // resident memory from the child's rusage. Files a command writes are removed before it runs (not
@@ -182,20 +182,18 @@ void print_null_case(const Series& tool, const Series& cat, uintmax_t bytes, dou
 
 }  // namespace
 
-// Times the realistic ROM alone, as main does, and prints the median in milliseconds.
+// Times the realistic ROM alone, as main does, and prints each timed run in milliseconds.
 int time_realistic(int runs, const std::string& tool, const std::string& maker,
                    const fs::path& work) {
   const fs::path realistic = work / "realistic";
   prepare(realistic, maker, "realistic");
-  Series times;
   for (int round = 0; round <= runs; ++round) {
     remove_file(realistic / kScript);
     remove_file(realistic / kIntroScript);
     sync();
     const Run r = run({tool, "DUMP_TEXT", kRom}, realistic, kDevNull);
-    if (round > 0) times.add(r);
+    if (round > 0) std::printf("%.4f\n", r.seconds * 1e3);
   }
-  std::printf("%.4f\n", times.median() * 1e3);
   return 0;
 }
 

@@ -21,8 +21,12 @@ const native = nativeBuild(nativeDir);
 const pageUrl = 'file://' + path.resolve(pagePath);
 
 // The page's dump of the realistic ROM, from the click to both downloads ready, against the
-// command line's whole process: medians of this many runs, and the ratio they must keep.
-const SPEED_RUNS = 21;
+// command line's whole process: the medians of this many rounds of as many runs each, and the
+// ratio they must keep.
+const SPEED_ROUNDS = 7;
+const SPEED_RUNS_PER_ROUND = 5;
+// The page is left idle this long before each click.
+const SPEED_PAUSE_MS = 20;
 const SPEED_TARGET = 3;
 // A dump that stops at the script limit must be over within this many milliseconds.
 const STOP_LIMIT_MS = 20000;
@@ -80,10 +84,11 @@ async function main() {
     await send('Emulation.setDeviceMetricsOverride',
       { width: 1000, height: 900, deviceScaleFactor: 1, mobile: false });
 
-    // Evaluates an expression in the page; resolves to its value.
-    async function evaluate(expression) {
+    // Evaluates an expression in the page, as a user's action with gesture; resolves to its
+    // value.
+    async function evaluate(expression, gesture = false) {
       const { result, exceptionDetails } = await send('Runtime.evaluate',
-        { expression, returnByValue: true, awaitPromise: true });
+        { expression, returnByValue: true, awaitPromise: true, userGesture: gesture });
       if (exceptionDetails) throw new Error(expression + ': ' + JSON.stringify(exceptionDetails));
       return result.value;
     }
@@ -130,13 +135,24 @@ async function main() {
     async function clickDump() {
       await evaluate(`document.getElementById('dump-button').click()`);
     }
-    // Downloads the script of job through its link; resolves to its bytes and suggested name.
-    async function download(job) {
+    // Clicks the element with the mouse, as a user does.
+    async function clickWithMouse(id) {
+      const { x, y } = await evaluate(`(() => {
+          const element = document.getElementById(${JSON.stringify(id)});
+          element.scrollIntoView({ block: 'center' });
+          const box = element.getBoundingClientRect();
+          return { x: box.left + box.width / 2, y: box.top + box.height / 2 }; })()`);
+      for (const type of ['mousePressed', 'mouseReleased'])
+        await send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+    }
+    // Runs start(), which starts a download; resolves to the downloaded bytes and the name the
+    // page gave them.
+    async function downloadBy(start, what) {
       const before = downloads.length;
-      await evaluate(`document.getElementById('download-${job}').click()`);
-      const start = Date.now();
+      await start();
+      const since = Date.now();
       while (downloads.length === before || downloads[before].state !== 'completed') {
-        if (Date.now() - start > WAIT_MS) throw new Error('timed out waiting for download ' + job);
+        if (Date.now() - since > WAIT_MS) throw new Error('timed out waiting for ' + what);
         await new Promise((resolve) => setTimeout(resolve, 20));
       }
       const file = path.join(downloadDir, downloads[before].guid);
@@ -144,6 +160,8 @@ async function main() {
       fs.rmSync(file);
       return { name: downloads[before].name, bytes };
     }
+    // Downloads the script of job through its link.
+    const download = (job) => downloadBy(() => clickWithMouse('download-' + job), 'download ' + job);
 
     // What the page shows for a dump must be the native build's: the findings of each table
     // chosen, the console lines, the summary, and both downloads.
@@ -190,11 +208,19 @@ async function main() {
     await expectNativeResult('sample ROM, file inputs', sample, 'sample.gb',
       [[1, 'table_dump.txt'], [2, 'table_intro.txt']]);
 
+    // A download used at once, in the same task as the click on Dump, before the page is idle,
+    // gives the same bytes.
+    const hurried = await downloadBy(() => evaluate(`
+        document.getElementById('dump-button').click();
+        document.getElementById('download-0').click();`, true), 'the download used at once');
+    expect('a download used at once is the script byte for byte', hurried.name === 'script.txt' &&
+      hurried.bytes.equals(dumpNatively(native, sample, 'sample.gb').scripts[0]));
+
     // The focus order with every control present: the files, the findings, Dump, the console, the
     // downloads.
-    await evaluate('document.activeElement.blur()');
-    const order = [];
-    for (let i = 0; i < 12; i++) {
+    await evaluate(`document.getElementById('file-0').focus()`);
+    const order = [await evaluate('document.activeElement.id')];
+    for (let i = 1; i < 12; i++) {
       await send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Tab', code: 'Tab',
         windowsVirtualKeyCode: 9 });
       await send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Tab', code: 'Tab',
@@ -319,23 +345,35 @@ async function main() {
     await choose(1, path.join(realistic, 'table', 'table_dump.txt'));
     await choose(2, path.join(realistic, 'table', 'table_intro.txt'));
     await waitForFiles(['Quorin (E).gb', 'table_dump.txt', 'table_intro.txt']);
-    const pageTimes = await evaluate(`(() => {
+    // In rounds that take turns, so that both meet the same load of the machine. Each click
+    // comes to an idle page, as a user's does.
+    const clicks = (count) => evaluate(`(async () => {
         const button = document.getElementById('dump-button');
         const links = [0, 1].map((job) => document.getElementById('download-' + job));
         const times = [];
-        for (let i = 0; i <= ${SPEED_RUNS}; i++) {
+        for (let i = 0; i < ${count}; i++) {
+          await new Promise((resolve) => setTimeout(resolve, ${SPEED_PAUSE_MS}));
           const start = performance.now();
           button.click();
-          const ready = links.every((link) => link.href.startsWith('blob:'));
-          const ms = performance.now() - start;
+          const ready = !document.getElementById('downloads').hidden &&
+            links.every((link) => link.hasAttribute('href') && link.download !== '');
+          times.push(performance.now() - start);
           if (!ready) throw new Error('the downloads are not ready after the click');
-          if (i > 0) times.push(ms);
         }
         return times; })()`);
-    pageTimes.sort((a, b) => a - b);
-    const pageMs = pageTimes[pageTimes.length >> 1];
-    const nativeMs = Number(run(native.benchRunner, ['--realistic', String(SPEED_RUNS), native.dump,
-      native.benchRom, path.join(workDir, 'bench')], workDir).out.toString());
+    const commandLine = (count) => run(native.benchRunner, ['--realistic', String(count),
+      native.dump, native.benchRom, path.join(workDir, 'bench')], workDir).out.toString()
+      .trim().split('\n').map(Number);
+    const pageTimes = [];
+    const nativeTimes = [];
+    await clicks(1);
+    for (let round = 0; round < SPEED_ROUNDS; round++) {
+      pageTimes.push(...await clicks(SPEED_RUNS_PER_ROUND));
+      nativeTimes.push(...commandLine(SPEED_RUNS_PER_ROUND));
+    }
+    const median = (times) => [...times].sort((a, b) => a - b)[times.length >> 1];
+    const pageMs = median(pageTimes);
+    const nativeMs = median(nativeTimes);
     const ratio = pageMs / nativeMs;
     console.log('Realistic ROM: the page ' + pageMs.toFixed(2) + ' ms from the click to both ' +
       'downloads, the command line ' + nativeMs.toFixed(2) + ' ms (whole process): ' +
