@@ -41,10 +41,6 @@ std::string empty_banks() {
 
 namespace {
 
-uint32_t block_end(const FixedBlock& block) {
-  return block.address + static_cast<uint32_t>(block.characters_per_line * block.lines);
-}
-
 // A block's head: "#JMP($A)", two line breaks and "\r\n//[AAAAAA]" with two more.
 std::string block_head(uint32_t address) {
   return "#JMP($" + hex(address, 0) + ")\r\n\r\n\r\n//[" + hex(address, 6) + "]\r\n\r\n";
