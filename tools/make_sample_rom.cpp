@@ -59,7 +59,6 @@ void codes(Bytes& out, std::initializer_list<uint8_t> bytes) {
   out.insert(out.end(), bytes);
 }
 
-
 struct Bank {
   std::vector<Bytes> strings;
   std::vector<size_t> table;  // per pointer, the index of its string

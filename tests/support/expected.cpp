@@ -1,7 +1,9 @@
 #include "support/expected.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "driver/job.h"
 #include "rom/fixed_dump.h"
 #include "support/expected_headers.h"
 
@@ -104,6 +106,41 @@ std::string not_whole_rom(uint32_t size) {
 
 std::string kept_line(const std::string& script, const std::string& kept) {
   return "\r\nThe earlier " + script + " differs: kept as " + kept;
+}
+
+namespace {
+
+bool starts_with(const char* line, size_t n, const char* prefix) {
+  const size_t length = std::strlen(prefix);
+  return n >= length && std::memcmp(line, prefix, length) == 0;
+}
+
+bool is(const char* line, size_t n, const std::string& text) {
+  return n == text.size() && std::memcmp(line, text.data(), n) == 0;
+}
+
+}  // namespace
+
+ConsoleLineKind console_line_kind(const char* line, size_t n) {
+  if (starts_with(line, n, "[FILE] ") || starts_with(line, n, "[LAYER2] CRASH ") ||
+      starts_with(line, n, "[LAYER2] BAD DUMP COUNT = -"))
+    return ConsoleLineKind::kSection;
+  for (const char* table : {kDumpTablePath, kIntroTablePath}) {
+    // The expected lines start with their line break; the line given does not.
+    if (is(line, n, table_not_found(table).substr(2))) return ConsoleLineKind::kTableNotFound;
+  }
+  const std::string not_whole = not_whole_rom(0).substr(2);
+  constexpr size_t kSizeAt = sizeof "WARNING - not a whole ROM: it ends at " - 1;
+  constexpr size_t kSizeDigits = 6;
+  if (n == not_whole.size() && std::memcmp(line, not_whole.data(), kSizeAt) == 0 &&
+      std::memcmp(line + kSizeAt + kSizeDigits, not_whole.data() + kSizeAt + kSizeDigits,
+                  n - kSizeAt - kSizeDigits) == 0)
+    return ConsoleLineKind::kNotWholeRom;
+  for (const char* script : {kMainScriptPath, kIntroScriptPath}) {
+    const std::string kept = kept_line(script, "").substr(2);
+    if (starts_with(line, n, kept.c_str()) && n > kept.size()) return ConsoleLineKind::kKeptScript;
+  }
+  return ConsoleLineKind::kUnknown;
 }
 
 }  // namespace quorin::test

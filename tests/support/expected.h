@@ -47,4 +47,15 @@ std::string not_whole_rom(uint32_t size);
 // The line for an earlier script that was kept under another name.
 std::string kept_line(const std::string& script, const std::string& kept);
 
+// What a console line of a run tells: every line the tool can print is one of these.
+enum class ConsoleLineKind : uint8_t {
+  kSection,        // a bank or block ended: "[FILE] ...", "[LAYER2] CRASH ...", "... COUNT = -N"
+  kTableNotFound,  // "Table file not found: " and one of the two table paths
+  kNotWholeRom,    // the ROM ends before the last text bank
+  kKeptScript,     // an earlier script was kept
+  kUnknown,        // nothing the tool prints
+};
+// The kind of the console line line[0..n), without the line break before it.
+ConsoleLineKind console_line_kind(const char* line, size_t n);
+
 }  // namespace quorin::test
