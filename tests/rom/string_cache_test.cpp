@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "rom/pointer_dump.h"
-#include "support/expected_headers.h"
+#include "support/expected.h"
 #include "support/memory_workspace.h"
 #include "support/plain_dump.h"
 
@@ -26,35 +26,12 @@ constexpr uint32_t kWindowEnd = 0x10000;
 const std::string kLongestText = "0123456789abcdefghijklmnopqrstuvwxyzABC";
 const std::string kTable = "01=x\r\n02=yz\r\n03=" + kLongestText + "\r\n";
 
-std::string hex(uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, value);
-  return text;
-}
-
-std::string repeat(const std::string& text, size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i)
-    out += text;
-  return out;
-}
-
 // n bytes of value, then tail. Built by one copy into a sized vector: GCC 12 misreads an insert
 // at the end of a vector of this size as an out-of-bounds move.
 std::vector<uint8_t> bytes_of(uint8_t value, size_t n, const std::vector<uint8_t>& tail) {
   std::vector<uint8_t> out(n + tail.size(), value);
   std::copy(tail.begin(), tail.end(), out.begin() + static_cast<std::ptrdiff_t>(n));
   return out;
-}
-
-// One group of a single pointer.
-std::string group(uint32_t offset, int index, const std::string& body) {
-  return "\r\n//[" + hex(offset, 6) + " = " + hex(static_cast<uint32_t>(index), 4) + "]" +
-         "\r\n#WRITE(PtrTable)\r\n\r\n" + body + "\r\n\r\n";
-}
-
-std::string trailer(uint32_t start, uint32_t end) {
-  return "\r\n//[FILE] " + hex(start, 6) + "-" + hex(end, 6) + kExpectedSlashLine + "\r\n\r\n\r\n";
 }
 
 void put_pointers(std::vector<uint8_t>& rom, uint32_t bank, const std::vector<uint16_t>& ptrs) {
@@ -153,10 +130,11 @@ TEST_P(StringReplay, EveryCopyOfAStringHasTheBytesOfItsFirst) {
 
   std::string expected;
   for (size_t i = 0; i < c.pointers.size(); ++i)
-    expected += group(kBase + c.pointers[i], static_cast<int>(i), c.bodies.at(c.pointers[i]));
+    expected +=
+        group(kBase + c.pointers[i], static_cast<uint32_t>(i), 1, c.bodies.at(c.pointers[i]));
   expected += trailer(kBank, c.end);
   EXPECT_EQ(t.script_bytes(), expected);
-  EXPECT_EQ(t.console.bytes, "\r\n[FILE] " + hex(kBank, 6) + "-" + hex(c.end, 6));
+  EXPECT_EQ(t.console.bytes, file_line(kBank, c.end));
   EXPECT_EQ(entry_index, static_cast<int32_t>(c.pointers.size()));
 }
 
@@ -348,9 +326,9 @@ TEST(StringReplay, NothingIsReplayedFromAnotherBankOrTable) {
   t.set_table(kTable);
   t.begin_script();
   dump_pointer_banks(*t.ctx);
-  EXPECT_EQ(t.script_bytes(), group(0x38002, 0, repeat("x", 2000) + "<CODE FF>") +
+  EXPECT_EQ(t.script_bytes(), group(0x38002, 0, 1, repeat("x", 2000) + "<CODE FF>") +
                                   trailer(0x38000, 0x387D3) +
-                                  group(0x3C002, 1, repeat("yz", 2000) + "<CODE FF>") +
+                                  group(0x3C002, 1, 1, repeat("yz", 2000) + "<CODE FF>") +
                                   trailer(0x3C000, 0x3C7D3) + trailer(0x4C000, 0x4C000));
 
   t.set_table("01=Q\r\n");
@@ -358,7 +336,7 @@ TEST(StringReplay, NothingIsReplayedFromAnotherBankOrTable) {
   int32_t entry_index = 0;
   dump_pointer_bank(*t.ctx, kBank, entry_index);
   EXPECT_EQ(t.script_bytes(),
-            group(0x38002, 0, repeat("Q", 2000) + "<CODE FF>") + trailer(0x38000, 0x387D3));
+            group(0x38002, 0, 1, repeat("Q", 2000) + "<CODE FF>") + trailer(0x38000, 0x387D3));
 }
 
 // Dumps the bank at kBank of rom with kTable, for a look at what its cache keeps afterwards.

@@ -41,20 +41,14 @@ std::string empty_banks() {
   return trailer(0x38000, 0x38000) + trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000);
 }
 
-namespace {
-
-// A block's head: "#JMP($A)", two line breaks and "\r\n//[AAAAAA]" with two more.
 std::string block_head(uint32_t address) {
   return "#JMP($" + hex(address, 0) + ")\r\n\r\n\r\n//[" + hex(address, 6) + "]\r\n\r\n";
 }
 
-// A block's close: its #WARN line and trailer.
 std::string block_close(uint32_t address, uint32_t end) {
   return "\r\n#WARN($" + hex(end, 0) + ", \"Intro $" + hex(end, 0) + "\")\r\n\r\n" +
          trailer(address, end);
 }
-
-}  // namespace
 
 std::string intro_block(uint32_t address, uint32_t end, const std::string& line, int lines) {
   return block_head(address) + repeat(line + "\r\n", static_cast<size_t>(lines)) +

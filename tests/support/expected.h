@@ -25,6 +25,10 @@ std::string group(uint32_t string_offset, uint32_t entry_index, size_t writes,
                   const std::string& body);
 // The three text banks, each with an empty pointer table.
 std::string empty_banks();
+// An intro block's head: "#JMP($A)", two line breaks and "\r\n//[AAAAAA]" with two more.
+std::string block_head(uint32_t address);
+// An intro block's close after its lines: its #WARN line and trailer.
+std::string block_close(uint32_t address, uint32_t end);
 // The intro section of a block that dumps without fault: `lines` lines `line` and its trailer.
 std::string intro_block(uint32_t address, uint32_t end, const std::string& line, int lines);
 // The whole intro script when no block faults; token(offset) renders the ROM byte at offset.
