@@ -16,7 +16,7 @@
 
 #include "support/expected.h"
 #include "support/expected_headers.h"
-#include "support/memory_workspace.h"
+#include "support/memory_files.h"
 #include "support/tool_runner.h"
 #include "support/whole_run.h"
 
@@ -154,21 +154,6 @@ TEST(ScriptKeeping, EachDifferingRunKeepsTheNextNumber) {
                                     {"script.1.txt", "edit 1"},
                                     {"script.2.txt", "edit 2"},
                                     {"script_intro.txt", kIntro}}));
-}
-
-// A write that fails part-way leaves the earlier scripts as they were and no file of the run.
-TEST(ScriptKeeping, WriteThatFailsLeavesTheEarlierScript) {
-  TestContext t;
-  t.set_rom(zero_rom());
-  MemoryWorkspace workspace;
-  workspace.scripts[kMainScript] = "earlier main";
-  workspace.scripts[kIntroScript] = "earlier intro";
-  workspace.script_fail_after = 100;
-  StringSink errors;
-  EXPECT_EQ(run_dump_text(*t.ctx, workspace, errors), kExitFailure);
-  EXPECT_EQ(errors.bytes, "ERROR - TEXT write failed\r\n");
-  EXPECT_EQ(workspace.scripts,
-            (Files{{kMainScript, "earlier main"}, {kIntroScript, "earlier intro"}}));
 }
 
 // A ROM whose first bank has kLongPointers entries alternating between two strings of 0x01 that

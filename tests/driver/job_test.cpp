@@ -173,5 +173,21 @@ TEST_F(JobTest, DumpFaultsEverywhereStillEndWithSuccess) {
                                                "#JMP($10CDF)\r\n\r\n\r\n//[010CDF]\r\n\r\n"));
 }
 
+// A write that fails part-way leaves the earlier scripts as they were and no file of the run.
+TEST(JobScripts, WriteThatFailsLeavesTheEarlierScripts) {
+  TestContext t;
+  t.set_rom(zero_rom());
+  MemoryWorkspace workspace;
+  workspace.scripts[kMainScriptPath] = "earlier main";
+  workspace.scripts[kIntroScriptPath] = "earlier intro";
+  workspace.script_fail_after = 100;
+  StringSink errors;
+  EXPECT_EQ(run_dump_text(*t.ctx, workspace, errors), kExitFailure);
+  EXPECT_EQ(errors.bytes, "ERROR - TEXT write failed\r\n");
+  EXPECT_EQ(workspace.scripts,
+            (std::map<std::string, std::string>{{kMainScriptPath, "earlier main"},
+                                                {kIntroScriptPath, "earlier intro"}}));
+}
+
 }  // namespace
 }  // namespace quorin::test

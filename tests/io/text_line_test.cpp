@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "io/hex.h"
-#include "support/memory_workspace.h"
+#include "support/memory_files.h"
 
 namespace quorin::test {
 namespace {
