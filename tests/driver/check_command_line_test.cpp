@@ -125,13 +125,17 @@ TEST(CheckCommandLine, TableThroughAPipeIsCheckedWhole) {
   GTEST_SKIP() << "Windows opens only named pipes by path";
 #else
   ToolDirectory dir;
-  const std::string table = "41=A\r\n";
+  const std::string table = "41=A\r\n41=B\r\n";
   RomPipe pipe(RomPipe::Kind::kAnonymous, dir, std::vector<uint8_t>(table.begin(), table.end()));
-  // The runner starts the checker twice; the second finds the pipe empty, which is clean too, so
-  // the first run's streams are the ones to look at.
+  // The runner starts the checker twice; the second finds the pipe empty, which is a finding as
+  // the key given twice is, so both end alike and the first run's streams are the ones to look
+  // at.
   const ToolRun run = dir.run_program(QUORIN_TABLE_CHECK_EXE, {pipe.path()});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, pipe.path() + ": 1 entry, 0 errors, 0 warnings\r\n");
+  EXPECT_EQ(run.status, kCheckFindings);
+  EXPECT_EQ(run.out, pipe.path() +
+                         ":2: warning: code 41 was already given a text on line 1; this line "
+                         "replaces it (the later line wins); delete the line you do not want\r\n" +
+                         pipe.path() + ": 1 entry, 0 errors, 1 warning\r\n");
   EXPECT_EQ(run.err, "");
 #endif
 }
