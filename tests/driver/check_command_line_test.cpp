@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/memory_workspace.h"
 #include "support/tool_runner.h"
 
 namespace quorin::test {
@@ -70,6 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
     Statuses, CheckCommandLineCases,
     testing::Values(
         CheckRunCase{"NoFileGivesUsage", {}, kCheckTrouble, "", kUsage},
+        CheckRunCase{"HelpGivesUsage", {"--help"}, kCheckClean, kUsage, ""},
+        CheckRunCase{"ShortHelpGivesUsageAndChecksNothing",
+                     {"bad.txt", "-h", "absent.txt"},
+                     kCheckClean,
+                     kUsage,
+                     ""},
         CheckRunCase{"CleanFile",
                      {"clean.txt"},
                      kCheckClean,
@@ -137,6 +147,43 @@ TEST(CheckCommandLine, TableThroughAPipeIsCheckedWhole) {
                          "replaces it (the later line wins); delete the line you do not want\r\n" +
                          pipe.path() + ": 1 entry, 0 errors, 1 warning\r\n");
   EXPECT_EQ(run.err, "");
+#endif
+}
+
+// A file the checker may not read is told apart from a name that leads nowhere: the system's
+// own words say why.
+TEST(CheckCommandLine, UnreadableFileNamesTheSystemsReason) {
+  StringSink errors;
+  EXPECT_TRUE(report_unopenable(errors, "t.txt", EACCES));
+  EXPECT_EQ(errors.bytes, std::string("t.txt: error: this file cannot be read: ") +
+                              std::strerror(EACCES) +
+                              "; check that you are allowed to read it, or copy it to a folder "
+                              "of your own and check the copy\r\n");
+  for (int error : {ENOENT, EISDIR}) {
+    errors.bytes.clear();
+    EXPECT_TRUE(report_unopenable(errors, "t.txt", error));
+    EXPECT_EQ(errors.bytes, cannot_open("t.txt")) << error;
+  }
+}
+
+TEST(CheckCommandLine, FileWithoutReadPermission) {
+#ifdef _WIN32
+  GTEST_SKIP() << "read permission is not a mode bit on Windows";
+#else
+  ToolDirectory dir;
+  dir.write_file("locked.txt", std::string("41=A\r\n"));
+  fs::permissions(dir.path() / "locked.txt", fs::perms::none);
+  if (std::FILE* probe = std::fopen((dir.path() / "locked.txt").string().c_str(), "rb")) {
+    std::fclose(probe);
+    GTEST_SKIP() << "this user reads any file (root)";
+  }
+  const ToolRun run = dir.run_program(QUORIN_TABLE_CHECK_EXE, {"locked.txt"});
+  EXPECT_EQ(run.status, kCheckTrouble);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, std::string("locked.txt: error: this file cannot be read: ") +
+                         std::strerror(EACCES) +
+                         "; check that you are allowed to read it, or copy it to a folder of "
+                         "your own and check the copy\r\n");
 #endif
 }
 
