@@ -708,6 +708,28 @@ TEST_F(SameTableBothWays, WideTextsLoadWhatTheDumpLoads) {
   expect_same(BYTES("41\0=\0A\0\r\0\n\0"), 1);
 }
 
+// Findings about lines past kFindingsShownMax are counted, in the summary and in one closing
+// line, but not written; the ones written are the first by line, also when a finding about an
+// early line is found only at the end (two codes with the same text).
+TEST(TableCheck, FindingsPastTheCapAreCountedInAClosingLine) {
+  constexpr size_t kPast = 3;
+  std::string text = "41=A\r\n42=A\r\n";
+  for (size_t i = 0; i < kFindingsShownMax + kPast; ++i)
+    text += "GZ=x\r\n";
+  Checker checker;
+  const std::string report = checker.run(text);
+  std::string expected = same_text(2, "42", "41", 1);
+  for (size_t i = 0; i + 1 < kFindingsShownMax; ++i)
+    expected += not_hex("GZ", static_cast<int>(i + 3));
+  expected += "t.txt: " + std::to_string(kPast + 1) +
+              " more findings about later lines are not shown (at most " +
+              std::to_string(kFindingsShownMax) +
+              " are); correct the ones above and check the file again\r\n";
+  const auto errors = static_cast<uint32_t>(kFindingsShownMax + kPast);
+  EXPECT_EQ(report, expected + summary(2, errors, 1));
+  EXPECT_EQ(checker.counts.errors, errors);
+}
+
 // A second check starts from nothing: no key, line or mark of the first survives.
 TEST(TableCheck, EachCheckStartsAfresh) {
   Checker checker;
