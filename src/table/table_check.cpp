@@ -36,6 +36,9 @@ enum class What : uint8_t {
   kEdgeSpace,      // a space or tab at the text's start (number 0) or end (1)
   kToken,          // a token the dump writes, inside the text
   kCommentInText,  // something that looks like a comment after the text
+  kEntryInText,    // something that looks like another entry after the text
+  kEqualsFirst,    // the text starts with '=' and goes on: '=' typed twice
+  kInvisible,      // an invisible character inside the text (number: Invisible)
   kNotUtf8,        // a text that is not UTF-8
   kSameText,       // two codes with the same text
   // The end-of-text mark, with text after it.
@@ -52,6 +55,9 @@ enum class Junk : uint8_t {
   kNoBreakSpace,
   kZeroWidth
 };
+
+// Characters inside a text that no one sees in an editor.
+enum class Invisible : uint8_t { kControl, kZeroWidth, kMark };
 
 // How the lines of a file end, as far as line numbers go.
 enum class LineEnds : uint8_t {
@@ -636,6 +642,9 @@ Severity severity_of(What what) {
     case What::kEdgeSpace:
     case What::kToken:
     case What::kCommentInText:
+    case What::kEntryInText:
+    case What::kEqualsFirst:
+    case What::kInvisible:
     case What::kNotUtf8:
     case What::kSameText:
       return Severity::kWarning;
@@ -902,6 +911,42 @@ size_t find_comment(const uint8_t* text, size_t n) {
   return n;
 }
 
+// Where another entry seems to start inside a text: after a space or tab, 2 or 4 hexadecimal
+// digits (one of them a decimal digit) and '='. Returns its offset, or n.
+size_t find_entry(const uint8_t* text, size_t n) {
+  for (size_t i = 1; i < n; ++i) {
+    if (!is_space(text[i - 1])) continue;
+    const size_t digits = hex_run(text + i, n - i);
+    const bool decimal =
+        std::any_of(text + i, text + i + digits, [](uint8_t d) { return d <= '9'; });
+    if ((digits == 2 || digits == 4) && decimal && i + digits < n && text[i + digits] == '=')
+      return i;
+  }
+  return n;
+}
+
+// The first invisible character inside a text: a control byte but tab, a zero-width character or
+// a byte-order mark. Returns its offset, or n, and its kind in *kind.
+size_t find_invisible(const uint8_t* text, size_t n, Invisible* kind) {
+  constexpr uint8_t kFirstVisible = 0x20;
+  constexpr uint8_t kDelete = 0x7F;
+  for (size_t i = 0; i < n; ++i) {
+    if ((text[i] < kFirstVisible && text[i] != '\t') || text[i] == kDelete) {
+      *kind = Invisible::kControl;
+      return i;
+    }
+    if (starts_with(text + i, n - i, "\xE2\x80\x8B")) {
+      *kind = Invisible::kZeroWidth;
+      return i;
+    }
+    if (starts_with(text + i, n - i, "\xEF\xBB\xBF")) {
+      *kind = Invisible::kMark;
+      return i;
+    }
+  }
+  return n;
+}
+
 // What a text's bytes show of their encoding: the whole value as far as the loader kept it, so
 // that the bytes just past a cut count too.
 struct TextBytes {
@@ -981,6 +1026,17 @@ void check_value(TableCheck& c, uint32_t number, uint32_t editor, const TableLin
   if (comment != text.length)
     record_diagnosis(c, number, editor,
                      diagnosis(What::kCommentInText, 0, value + comment, text.length - comment));
+  const size_t entry = find_entry(value, std::min(comment, text.length));
+  if (entry != std::min(comment, text.length))
+    record_diagnosis(c, number, editor,
+                     diagnosis(What::kEntryInText, 0, value + entry, text.length - entry));
+  if (value[0] == '=' && n > 1) record(c, finding_at(number, editor, What::kEqualsFirst));
+  Invisible invisible = Invisible::kControl;
+  const size_t hidden = find_invisible(value, n, &invisible);
+  if (hidden != n)
+    record_diagnosis(
+        c, number, editor,
+        diagnosis(What::kInvisible, static_cast<uint32_t>(invisible), value + hidden, 1));
   check_coding(c, number, editor, text);
 }
 
@@ -1336,6 +1392,35 @@ void put_record_text(TableCheck& c, const FindingRecord& r) {
                ", which looks like a comment, but the dump keeps everything after '=' as the "
                "text, comments too; put the comment on a line of its own that starts with // "
                "or #");
+      break;
+    case What::kEntryInText:
+      put_text(c, "the text goes on with ");
+      put_quoted(c, r.quote, r.quote_size);
+      put_text(c,
+               ", which looks like another entry, but the dump keeps everything after the first "
+               "'=' as this line's text; put each entry on a line of its own");
+      break;
+    case What::kEqualsFirst:
+      put_text(c,
+               "the text starts with '=' (the line has two '=' after the key), and the dump "
+               "keeps it as part of the text; delete one '=' unless you mean it");
+      break;
+    case What::kInvisible:
+      put_text(c, "the text holds an invisible ");
+      if (static_cast<Invisible>(r.number) == Invisible::kControl) {
+        uint8_t digits[kMaxHexDigits];
+        const uint8_t* end = put_hex(digits, r.quote[0], kByteKeyDigits);
+        put_text(c, "control character (byte ");
+        write_bytes(*c.out, digits, static_cast<size_t>(end - digits));
+        put_text(c, ")");
+      } else if (static_cast<Invisible>(r.number) == Invisible::kZeroWidth) {
+        put_text(c, "zero-width space (U+200B)");
+      } else {
+        put_text(c, "byte-order mark (bytes EF BB BF)");
+      }
+      put_text(c,
+               ", which the dump copies into the script as it is; delete it (an editor may not "
+               "show it at all)");
       break;
     case What::kNotUtf8:
       put_not_utf8(c);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/memory_workspace.h"
 
@@ -264,6 +267,24 @@ std::string comment_in_text(int line, const std::string& shown) {
   return at_line(line, "warning") + "the text goes on with \"" + shown +
          "\", which looks like a comment, but the dump keeps everything after '=' as the text, "
          "comments too; put the comment on a line of its own that starts with // or #\r\n";
+}
+
+std::string entry_in_text(int line, const std::string& shown) {
+  return at_line(line, "warning") + "the text goes on with \"" + shown +
+         "\", which looks like another entry, but the dump keeps everything after the first '=' "
+         "as this line's text; put each entry on a line of its own\r\n";
+}
+
+std::string equals_first(int line) {
+  return at_line(line, "warning") +
+         "the text starts with '=' (the line has two '=' after the key), and the dump keeps it "
+         "as part of the text; delete one '=' unless you mean it\r\n";
+}
+
+std::string invisible(int line, const std::string& what) {
+  return at_line(line, "warning") + "the text holds an invisible " + what +
+         ", which the dump copies into the script as it is; delete it (an editor may not show "
+         "it at all)\r\n";
 }
 
 const char* const kWestern =
@@ -543,6 +564,18 @@ INSTANTIATE_TEST_SUITE_P(
                   comment_in_text(1, "// capital A") + comment_in_text(2, "; break") +
                       comment_in_text(3, "# note"),
                   {3, 0, 3}},
+        CheckCase{"TwoEntriesOnOneLine",
+                  "41=A 42=B\r\n43=C\t0044=D\r\n",
+                  entry_in_text(1, "42=B") + entry_in_text(2, "0044=D"),
+                  {2, 0, 2}},
+        CheckCase{"EqualsTypedTwice", "41==A\r\n3D==\r\n", equals_first(1), {2, 0, 1}},
+        CheckCase{"InvisibleCharactersInTexts",
+                  "41=A\x0B\r\n42=B\xE2\x80\x8B\r\n43=\xEF\xBB\xBF"
+                  "C\r\n",
+                  invisible(1, "control character (byte 0B)") +
+                      invisible(2, "zero-width space (U+200B)") +
+                      invisible(3, "byte-order mark (bytes EF BB BF)"),
+                  {3, 0, 3}},
         CheckCase{"PairsTheDumpNeverLooksUp",
                   "8081=th\r\nF405=[wait5]\r\n41=A\r\n",
                   never_looked_up(1, "8081", "80", "81") + never_looked_up(2, "F405", "F4", "05"),
@@ -728,6 +761,54 @@ TEST(TableCheck, FindingsPastTheCapAreCountedInAClosingLine) {
   const auto errors = static_cast<uint32_t>(kFindingsShownMax + kPast);
   EXPECT_EQ(report, expected + summary(2, errors, 1));
   EXPECT_EQ(checker.counts.errors, errors);
+}
+
+// A table of 200,000 lines: every tenth a key that is not hexadecimal, the others cycling through
+// the 768 codes the dump looks up, each with a text of its own. The counts follow from the rules;
+// the time is only guarded against a blow-up here (docs/performance.md has the release figures).
+TEST(TableCheck, TwoHundredThousandLines) {
+  constexpr size_t kLines = 200000;
+  constexpr size_t kEvery = 10;
+  std::vector<uint32_t> looked_up;
+  for (uint32_t key = 0; key <= 0xFF; ++key)
+    looked_up.push_back(key);
+  for (uint32_t head : {0xFAu, 0xFDu}) {
+    for (uint32_t second = 0; second <= 0xFF; ++second)
+      looked_up.push_back(head << 8 | second);
+  }
+  std::string text;
+  size_t entries = 0;
+  for (size_t i = 0; i < kLines; ++i) {
+    if (i % kEvery == kEvery - 1) {
+      text += "GZ=x\r\n";
+      continue;
+    }
+    char line[32];
+    const uint32_t key = looked_up[entries++ % looked_up.size()];
+    std::snprintf(line, sizeof line, key <= 0xFF ? "%02X=t%zu\r\n" : "%04X=t%zu\r\n", key, i);
+    text += line;
+  }
+  Checker checker;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string report = checker.run(text);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto errors = static_cast<uint32_t>(kLines / kEvery);
+  const auto warnings = static_cast<uint32_t>(entries - looked_up.size());
+  EXPECT_EQ(checker.counts.entries, looked_up.size());
+  EXPECT_EQ(checker.counts.errors, errors);
+  EXPECT_EQ(checker.counts.warnings, warnings);
+  const std::string closing = "t.txt: " + std::to_string(errors + warnings - kFindingsShownMax) +
+                              " more findings about later lines are not shown (at most " +
+                              std::to_string(kFindingsShownMax) +
+                              " are); correct the ones above and check the file again\r\n";
+  EXPECT_NE(
+      report.find(closing + summary(static_cast<uint32_t>(looked_up.size()), errors, warnings)),
+      std::string::npos);
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), kFindingsShownMax + 2);
+  RecordProperty(
+      "milliseconds",
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+  EXPECT_LT(elapsed, std::chrono::seconds(20));
 }
 
 // A second check starts from nothing: no key, line or mark of the first survives.
