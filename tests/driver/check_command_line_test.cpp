@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,47 @@ INSTANTIATE_TEST_SUITE_P(
                      "clean.txt: 4 entries, 0 errors, 0 warnings\r\n",
                      cannot_open("folder")}),
     [](const testing::TestParamInfo<CheckRunCase>& info) { return std::string(info.param.name); });
+
+// The indented block that follows the README's line holding `marker` (after one empty line),
+// without its indent, one string a line.
+std::vector<std::string> readme_block(const std::string& marker) {
+  std::ifstream in(QUORIN_README_MD, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line) && line.find(marker) == std::string::npos) {
+  }
+  std::vector<std::string> block;
+  if (!std::getline(in, line) || !line.empty()) return block;
+  while (std::getline(in, line) && line.rfind("    ", 0) == 0)
+    block.push_back(line.substr(4));
+  return block;
+}
+
+// The README shows a table and what the checker prints for it (with a UTF-16 intro table): the
+// checker prints exactly that.
+TEST(CheckCommandLine, ReadmeExampleIsWhatTheCheckerPrints) {
+  const std::vector<std::string> table = readme_block("For this `table/table_dump.txt`:");
+  const std::vector<std::string> printed = readme_block("it prints:");
+  ASSERT_FALSE(table.empty());
+  ASSERT_FALSE(printed.empty());
+  std::string dump_table;
+  for (const std::string& line : table)
+    dump_table += line + "\r\n";
+  // "// intro\r\n00= \r\n" as Notepad saves "Unicode": UTF-16, little-endian, with a mark.
+  std::string intro_table = "\xFF\xFE";
+  for (char c : std::string("// intro\r\n00= \r\n"))
+    intro_table += std::string{c, '\0'};
+  std::string expected;
+  for (const std::string& line : printed)
+    expected += line + "\r\n";
+  ToolDirectory dir;
+  dir.write_file("table/table_dump.txt", dump_table);
+  dir.write_file("table/table_intro.txt", intro_table);
+  const ToolRun run =
+      dir.run_program(QUORIN_TABLE_CHECK_EXE, {"table/table_dump.txt", "table/table_intro.txt"});
+  EXPECT_EQ(run.status, kCheckFindings);
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.err, "");
+}
 
 // A table read through a pipe is checked from its first byte: the test that the name is no
 // folder must not cost the key of the first line.
