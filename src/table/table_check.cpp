@@ -132,6 +132,7 @@ constexpr uint32_t kWideNarrowMin = 2;
 constexpr uint32_t kWideNarrowShare = 8;
 constexpr uint32_t kWideWrongShare = 4;
 
+// The value of the code unit of `width` bytes at bytes, in the given byte order.
 uint32_t unit_value(const uint8_t* bytes, size_t width, bool little_endian) {
   uint32_t value = 0;
   for (size_t i = 0; i < width; ++i) {
@@ -180,6 +181,7 @@ void scan_wide(WideScan& w, const uint8_t* data, size_t n) {
   }
 }
 
+// The file's wide encoding: by its byte-order mark, else by its units; kNone for neither.
 WideText wide_text_of(const WideScan& w) {
   for (const Mark& mark : kWideMarks) {
     if (w.bytes >= mark.size && std::memcmp(w.first, mark.bytes, mark.size) == 0) return mark.text;
@@ -193,6 +195,7 @@ WideText wide_text_of(const WideScan& w) {
   return WideText::kNone;
 }
 
+// How a finding names a wide encoding.
 const char* wide_text_name(WideText text) {
   switch (text) {
     case WideText::kUtf16Le:
@@ -280,6 +283,7 @@ struct ShiftJisReading {
   uint32_t high;      // characters of lead bytes E0-FC
 };
 
+// Reads text[0..n) as Shift-JIS; `cut` lets it end inside a character.
 ShiftJisReading read_shift_jis(const uint8_t* text, size_t n, bool cut) {
   ShiftJisReading r{true, false, 0, 0};
   size_t i = 0;
@@ -303,6 +307,7 @@ ShiftJisReading read_shift_jis(const uint8_t* text, size_t n, bool cut) {
   return r;
 }
 
+// How a finding names an encoding that is not UTF-8.
 const char* coding_name(Coding coding) {
   return coding == Coding::kShiftJis
              ? "Shift-JIS (Japanese)"
@@ -326,6 +331,7 @@ void put_decimal(TableCheck& c, uint32_t value) {
   write_bytes(*c.out, digits, count);
 }
 
+// Writes a code as the table writes its key: two digits up to FF, four above.
 void put_key(TableCheck& c, uint32_t key) {
   uint8_t digits[kMaxHexDigits];
   const int width = key <= kLastByteKey ? kByteKeyDigits : kPairKeyDigits;
@@ -351,6 +357,7 @@ void put_quoted(TableCheck& c, const uint8_t* bytes, size_t n) {
   put_text(c, "\"");
 }
 
+// Writes the file's name, as every line of the report starts.
 void put_name(TableCheck& c) {
   write_bytes(*c.out, c.name, std::strlen(c.name));
 }
@@ -375,6 +382,7 @@ void end_finding(TableCheck& c) {
   write_line_break(*c.out);
 }
 
+// Whether the file's findings name lines as an editor numbers them.
 bool editor_numbers(const TableCheck& c) {
   return static_cast<LineEnds>(c.line_ends) != LineEnds::kLf;
 }
@@ -403,6 +411,7 @@ bool is_letter_or_digit(uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// The number of hexadecimal digits at the start of text[0..n).
 size_t hex_run(const uint8_t* text, size_t n) {
   size_t i = 0;
   while (i < n && is_hex_digit(text[i]))
@@ -419,6 +428,7 @@ bool starts_with(const uint8_t* text, size_t n, const char* head) {
   return n >= size && std::memcmp(text, head, size) == 0;
 }
 
+// Whether the loader's rule reads text[0..n) as an entry line.
 bool reads_as_entry(const uint8_t* text, size_t n, bool longer) {
   return read_table_line(text, n, longer).kind == LineKind::kEntry;
 }
@@ -443,6 +453,7 @@ constexpr JunkForm kJunkForms[] = {
     {{0xE2, 0x81, 0xA0}, 3, Junk::kZeroWidth},
 };
 
+// How a finding names what stands before a key.
 const char* junk_name(Junk junk) {
   switch (junk) {
     case Junk::kSpace:
@@ -539,6 +550,7 @@ struct Diagnosis {
 
 constexpr Diagnosis kNothing{};
 
+// A found diagnosis; the quote is cut to kQuoteMax bytes.
 Diagnosis diagnosis(What what, uint32_t number, const uint8_t* quote, size_t quote_size) {
   return Diagnosis{true, what, number, quote, std::min(quote_size, kQuoteMax)};
 }
@@ -630,10 +642,12 @@ Diagnosis diagnose_key(const TableLine& line) {
 
 // --- Recording findings about lines ---
 
+// The order findings are written in: by line, then as they were found.
 bool earlier(const FindingRecord& a, const FindingRecord& b) {
   return a.editor_line != b.editor_line ? a.editor_line < b.editor_line : a.order < b.order;
 }
 
+// Errors lose or damage an entry; warnings keep it, probably not as meant.
 Severity severity_of(What what) {
   switch (what) {
     case What::kLeadingJunk:
@@ -682,6 +696,8 @@ void record(TableCheck& c, FindingRecord r) {
   }
 }
 
+// A finding of kind `what` about the line numbered `line` by the loader, `editor_line` by an
+// editor.
 FindingRecord finding_at(uint32_t line, uint32_t editor_line, What what) {
   FindingRecord r{};
   r.line = line;
@@ -690,6 +706,7 @@ FindingRecord finding_at(uint32_t line, uint32_t editor_line, What what) {
   return r;
 }
 
+// Records what a diagnosis found, with its quote, about the given line.
 void record_diagnosis(TableCheck& c, uint32_t line, uint32_t editor_line, const Diagnosis& d) {
   FindingRecord r = finding_at(line, editor_line, d.what);
   r.number = d.number;
@@ -711,6 +728,7 @@ void check_swallowed(TableCheck& c, const LineView& view) {
                    diagnosis(What::kSwallowed, 0, view.kept, view.kept_size));
 }
 
+// Starts an empty editor line with the given numbers.
 void start_view(LineView& view, uint32_t line, uint32_t editor_line) {
   view.line = line;
   view.editor_line = editor_line;
@@ -722,6 +740,8 @@ void start_view(LineView& view, uint32_t line, uint32_t editor_line) {
   view.used_end = 0;
 }
 
+// Ends the current editor line: the first of a loader's line becomes its head, a later one is
+// checked as swallowed. The next starts with the next editor number.
 void end_editor_line(TableCheck& c) {
   RawScan& r = c.raw;
   if (r.part == 0) {
@@ -733,17 +753,20 @@ void end_editor_line(TableCheck& c) {
   start_view(r.current, r.current.line, r.current.editor_line + 1);
 }
 
+// An LF ended the loader's line: the next editor line starts the next one.
 void end_loader_line(RawScan& r) {
   r.part = 0;
   ++r.current.line;
 }
 
+// A CR not followed by LF ended the current editor line; counts it by what came before it.
 void end_lone_cr(TableCheck& c) {
   RawScan& r = c.raw;
   ++(r.cr_after_lf ? r.lf_crs : r.lone_crs);
   end_editor_line(c);
 }
 
+// Adds a byte that is no line end to an editor line.
 void add_byte(LineView& view, uint8_t b) {
   if (view.in_lead && is_space(b)) {
     if (view.lead == 0) view.lead_first = b;
@@ -809,6 +832,7 @@ void finish_lines(TableCheck& c) {
 
 // --- Entries ---
 
+// Whether the dump never looks key up: a pair whose first byte is neither FA nor FD.
 bool is_never_read(uint32_t key) {
   const uint32_t head = key >> kByteBits;
   return key > kLastByteKey &&
@@ -957,6 +981,7 @@ struct TextBytes {
   bool beyond_ascii;  // and holds characters beyond ASCII
 };
 
+// The bytes of an entry's value as far as the loader kept them, and whether they are UTF-8.
 TextBytes text_bytes_of(const TableLine& line) {
   TextBytes t{};
   t.value = line.value;
@@ -1070,6 +1095,7 @@ void check_entry(TableCheck& c, uint32_t number, const TableLine& line, bool had
 
 // --- The loader's reports ---
 
+// The loader read a line: note what it loaded, and look for what went wrong with the line.
 void on_line(void* context, uint32_t number, bool mark_skipped, const TableLine& line) {
   TableCheck& c = *static_cast<TableCheck*>(context);
   bool had_text = false;
@@ -1098,10 +1124,12 @@ void on_line(void* context, uint32_t number, bool mark_skipped, const TableLine&
   }
 }
 
+// The loader met an end-of-text mark on line `number`.
 void on_end_of_text(void* context, uint32_t number) {
   static_cast<TableCheck*>(context)->end_mark_line = number;
 }
 
+// Bytes after the end-of-text mark: note whether more than line ends follow it.
 void on_ignored(void* context, const uint8_t* data, size_t n) {
   TableCheck& c = *static_cast<TableCheck*>(context);
   for (size_t i = 0; i < n && !c.text_after_mark; ++i)
@@ -1110,6 +1138,7 @@ void on_ignored(void* context, const uint8_t* data, size_t n) {
 
 // --- The whole file ---
 
+// Whether keys a and b hold the same text.
 bool same_text(const CharacterTable& t, uint32_t a, uint32_t b) {
   return t.length[a] == t.length[b] && std::memcmp(t.text[a], t.text[b], t.length[a]) == 0;
 }
@@ -1151,12 +1180,14 @@ void check_equal_texts(TableCheck& c) {
   }
 }
 
+// Which line ends rule the file's line numbers: CR alone or LF CR when most line ends are such.
 LineEnds line_ends_of(const RawScan& r) {
   if (r.lone_crs > r.lf_ends) return LineEnds::kCr;
   if (r.lf_crs > 0 && 2 * r.lf_crs > r.lf_ends) return LineEnds::kLfCr;
   return LineEnds::kLf;
 }
 
+// The encoding the texts seem to be in: UTF-8 unless some text is not.
 Coding coding_of(const TextScan& t) {
   if (t.other_texts == 0) return Coding::kUtf8;
   if (t.not_shift_jis == 0 && t.shift_jis_low > 0 && t.shift_jis_low >= t.shift_jis_high)
@@ -1171,10 +1202,12 @@ bool is_written(const TableCheck& c, const FindingRecord& r) {
   return r.line == c.text_scan.first_other_line;
 }
 
+// Writes the number of another line, numbered as the file's findings are.
 void put_line_reference(TableCheck& c, uint32_t line, uint32_t editor_line) {
   put_decimal(c, shown_line(c, line, editor_line));
 }
 
+// Writes the text of a kCut finding: what is true of a cut in the text's own encoding.
 void put_cut(TableCheck& c, const FindingRecord& r) {
   const auto coding = static_cast<Coding>(c.coding);
   // A text in UTF-8 beyond ASCII is read as UTF-8; any other as the file's texts seem to be.
@@ -1203,6 +1236,7 @@ void put_cut(TableCheck& c, const FindingRecord& r) {
   }
 }
 
+// Writes the text of a kNotUtf8 finding: the encoding, and once or line by line.
 void put_not_utf8(TableCheck& c) {
   const TextScan& t = c.text_scan;
   put_text(c, "the text is not UTF-8; it seems to be in ");
@@ -1225,6 +1259,7 @@ void put_not_utf8(TableCheck& c) {
            "save the table as UTF-8, unless your insertion tool expects exactly that encoding");
 }
 
+// Writes what a finding about a line says: what is wrong, what the dump does, what to do.
 void put_record_text(TableCheck& c, const FindingRecord& r) {
   switch (static_cast<What>(r.what)) {
     case What::kSwallowed:
@@ -1444,12 +1479,14 @@ void put_record_text(TableCheck& c, const FindingRecord& r) {
   }
 }
 
+// Writes one finding about a line, with its line number and severity, and counts it.
 void write_record(TableCheck& c, const FindingRecord& r) {
   begin_finding(c, shown_line(c, r.line, r.editor_line), severity_of(static_cast<What>(r.what)));
   put_record_text(c, r);
   end_finding(c);
 }
 
+// Writes the finding about a file in UTF-16 or UTF-32, with what the dump loads of its bytes.
 void write_wide_finding(TableCheck& c) {
   begin_finding(c, kNoLine, Severity::kError);
   put_text(c, "the file is saved as ");
@@ -1512,11 +1549,14 @@ bool write_file_findings(TableCheck& c) {
   return explained;
 }
 
+// Writes count and the word for one or for many.
 void put_count(TableCheck& c, uint32_t count, const char* one, const char* many) {
   put_decimal(c, count);
   put_text(c, count == 1 ? one : many);
 }
 
+// Writes every finding: about the whole file, then about lines in line order, then a line for
+// those that did not fit; counts them all.
 void write_findings(TableCheck& c) {
   if (c.wide != WideText::kNone) {
     write_wide_finding(c);
