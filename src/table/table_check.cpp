@@ -669,10 +669,7 @@ Severity severity_of(What what) {
 
 // A finding that will not be written: only counted.
 void leave_out(TableCheck& c, const FindingRecord& r) {
-  // Findings about texts not in UTF-8 are counted at the end, when it shows which are written.
-  const auto what = static_cast<What>(r.what);
-  if (what == What::kNotUtf8) return;
-  if (severity_of(what) == Severity::kError) {
+  if (severity_of(static_cast<What>(r.what)) == Severity::kError) {
     ++c.left_errors;
   } else {
     ++c.left_warnings;
@@ -1004,7 +1001,7 @@ void check_coding(TableCheck& c, uint32_t number, uint32_t editor, const TextByt
     }
     return;
   }
-  if (t.other_texts++ == 0) t.first_other_line = number;
+  ++t.other_texts;
   const ShiftJisReading reading = read_shift_jis(text.value, text.length, text.runs_on);
   if (!reading.fits) ++t.not_shift_jis;
   t.shift_jis_low += reading.low;
@@ -1195,13 +1192,6 @@ Coding coding_of(const TextScan& t) {
   return Coding::kSingleByte;
 }
 
-// Whether a kept finding is written: of the texts not in UTF-8 in a file without UTF-8 texts,
-// only the first is named, for all of them.
-bool is_written(const TableCheck& c, const FindingRecord& r) {
-  if (static_cast<What>(r.what) != What::kNotUtf8 || c.text_scan.utf8_texts > 0) return true;
-  return r.line == c.text_scan.first_other_line;
-}
-
 // Writes the number of another line, numbered as the file's findings are.
 void put_line_reference(TableCheck& c, uint32_t line, uint32_t editor_line) {
   put_decimal(c, shown_line(c, line, editor_line));
@@ -1236,7 +1226,7 @@ void put_cut(TableCheck& c, const FindingRecord& r) {
   }
 }
 
-// Writes the text of a kNotUtf8 finding: the encoding, and once or line by line.
+// Writes the text of a kNotUtf8 finding: the encoding, and whether other texts are UTF-8.
 void put_not_utf8(TableCheck& c) {
   const TextScan& t = c.text_scan;
   put_text(c, "the text is not UTF-8; it seems to be in ");
@@ -1248,11 +1238,6 @@ void put_not_utf8(TableCheck& c) {
              "); the dump copies texts byte for byte, so the script would mix two encodings; "
              "write this text in UTF-8 too");
     return;
-  }
-  if (t.other_texts > 1) {
-    put_text(c, ", as are the texts of ");
-    put_decimal(c, t.other_texts - 1);
-    put_text(c, t.other_texts == 2 ? " more line" : " more lines");
   }
   put_text(c,
            "; the dump copies texts byte for byte, so the script will be in that encoding too; "
@@ -1573,19 +1558,11 @@ void write_findings(TableCheck& c) {
     end_finding(c);
   }
   std::sort_heap(c.findings, c.findings + c.finding_count, earlier);
-  uint32_t written_other_texts = 0;
-  for (size_t i = 0; i < c.finding_count; ++i) {
-    const FindingRecord& r = c.findings[i];
-    if (!is_written(c, r)) continue;
-    if (static_cast<What>(r.what) == What::kNotUtf8) ++written_other_texts;
-    write_record(c, r);
-  }
-  const TextScan& t = c.text_scan;
-  const uint32_t other_texts_named = t.utf8_texts > 0 ? t.other_texts : std::min(t.other_texts, 1u);
-  const uint32_t left_other_texts = other_texts_named - written_other_texts;
-  const uint32_t left = c.left_errors + c.left_warnings + left_other_texts;
+  for (size_t i = 0; i < c.finding_count; ++i)
+    write_record(c, c.findings[i]);
+  const uint32_t left = c.left_errors + c.left_warnings;
   c.counts.errors += c.left_errors;
-  c.counts.warnings += c.left_warnings + left_other_texts;
+  c.counts.warnings += c.left_warnings;
   if (left == 0) return;
   put_name(c);
   put_text(c, ": ");

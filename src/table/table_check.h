@@ -110,7 +110,6 @@ struct TextScan {
   uint32_t shift_jis_high;   // Shift-JIS characters of lead bytes E0-FC
   uint32_t first_utf8_line;  // the first text in UTF-8 with characters beyond ASCII, 0 for none
   uint32_t first_utf8_editor_line;
-  uint32_t first_other_line;  // the first text that is not UTF-8, 0 for none
 };
 
 // Several megabytes: static storage or the heap. Must start all zero.

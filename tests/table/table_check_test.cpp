@@ -291,8 +291,8 @@ const char* const kWestern =
     "a one-byte encoding such as Windows-1252 or Latin-1 (Western European)";
 const char* const kShiftJis = "Shift-JIS (Japanese)";
 
-std::string not_utf8(int line, const char* coding, const std::string& more) {
-  return at_line(line, "warning") + "the text is not UTF-8; it seems to be in " + coding + more +
+std::string not_utf8(int line, const char* coding) {
+  return at_line(line, "warning") + "the text is not UTF-8; it seems to be in " + coding +
          "; the dump copies texts byte for byte, so the script will be in that encoding too; "
          "save the table as UTF-8, unless your insertion tool expects exactly that encoding\r\n";
 }
@@ -581,20 +581,23 @@ INSTANTIATE_TEST_SUITE_P(
                   never_looked_up(1, "8081", "80", "81") + never_looked_up(2, "F405", "F4", "05"),
                   {3, 2, 0}},
         CheckCase{"OnlyComments", "// font\r\n# none yet\r\n", kNothingLoaded, {0, 1, 0}},
-        CheckCase{"Latin1Text", "41=caf\xE9\r\n42=B\r\n", not_utf8(1, kWestern, ""), {2, 0, 1}},
+        CheckCase{"Latin1Texts",
+                  "41=caf\xE9\r\n42=B\r\n43=\xE8\r\n",
+                  not_utf8(1, kWestern) + not_utf8(3, kWestern),
+                  {3, 0, 2}},
         CheckCase{"ShiftJisTexts",
                   "41=\x82\xA0\r\n42=\x82\xA2\r\n43=\x83\x41\r\n",
-                  not_utf8(1, kShiftJis, ", as are the texts of 2 more lines"),
-                  {3, 0, 1}},
+                  not_utf8(1, kShiftJis) + not_utf8(2, kShiftJis) + not_utf8(3, kShiftJis),
+                  {3, 0, 3}},
         CheckCase{"OneTextNotUtf8AmongUtf8",
                   "41=\xC3\xA9\r\n42=caf\xE9\r\n43=\xC3\xA8\r\n",
                   not_utf8_among_utf8(2, kWestern, 1),
                   {3, 0, 1}},
-        CheckCase{"CutInShiftJis",
-                  "41=" + std::string(38, 'v') + "\x82\xA0\r\n",
-                  cut(1, true, "in Shift-JIS kana and kanji take 2 bytes each") +
-                      not_utf8(1, kShiftJis, ""),
-                  {1, 1, 1}},
+        CheckCase{
+            "CutInShiftJis",
+            "41=" + std::string(38, 'v') + "\x82\xA0\r\n",
+            cut(1, true, "in Shift-JIS kana and kanji take 2 bytes each") + not_utf8(1, kShiftJis),
+            {1, 1, 1}},
         CheckCase{"EmptiedByALaterLine", "41=A\r\n41=\r\n42=B\r\n", emptied(2, "41", 1), {1, 0, 1}},
         CheckCase{
             "KeyFfHasTheSameTextAsFe", "FE=A\r\nFF=A\r\n", same_text(2, "FF", "FE", 1), {2, 0, 1}},
@@ -627,7 +630,7 @@ INSTANTIATE_TEST_SUITE_P(
                   cut(1, false,
                       "in a one-byte encoding, as this file's seems to be, each character takes 1 "
                       "byte") +
-                      not_utf8(1, kWestern, ""),
+                      not_utf8(1, kWestern),
                   {1, 1, 1}},
         CheckCase{"CommentMarksThatAreText",
                   "3B=;\r\n23=#\r\n2F=//\r\n41=C#\r\n42=No. #1\r\n",
