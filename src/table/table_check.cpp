@@ -33,7 +33,7 @@ enum class What : uint8_t {
   kCut,            // the text is longer than 39 bytes (number: CutFlags)
   kNulFirst,       // a NUL right after '=' and something behind it: nothing is stored
   kNulInText,      // a NUL inside the text: what follows is lost
-  kEdgeSpace,      // a space or tab at the text's start (number 0) or end (1)
+  kEdgeSpace,      // a space at the text's start or end (number: EdgeSpace)
   kToken,          // a token the dump writes, inside the text
   kCommentInText,  // something that looks like a comment after the text
   kEntryInText,    // something that looks like another entry after the text
@@ -55,6 +55,12 @@ enum class Junk : uint8_t {
   kNoBreakSpace,
   kZeroWidth
 };
+
+// What stands at a text's start or end: bit 0 tells the end, the rest the kind of space.
+// A no-break space is none of them: French typography puts one before '!' and inside « ».
+enum class SpaceKind : uint8_t { kSpaceOrTab, kFullWidth };
+constexpr uint32_t kAtTheEnd = 1;
+constexpr unsigned kSpaceKindShift = 1;
 
 // Characters inside a text that no one sees in an editor.
 enum class Invisible : uint8_t { kControl, kZeroWidth, kMark };
@@ -1009,6 +1015,47 @@ void check_coding(TableCheck& c, uint32_t number, uint32_t editor, const TextByt
   record(c, finding_at(number, editor, What::kNotUtf8));
 }
 
+// The kind of space that text[0..n) starts with (or ends with, at_end); its size in *size, 0 for
+// none.
+SpaceKind space_at_edge(const uint8_t* text, size_t n, bool at_end, size_t* size) {
+  struct Form {
+    const char* bytes;
+    SpaceKind kind;
+  };
+  static constexpr Form kForms[] = {{" ", SpaceKind::kSpaceOrTab},
+                                    {"\t", SpaceKind::kSpaceOrTab},
+                                    {"\xE3\x80\x80", SpaceKind::kFullWidth}};
+  for (const Form& form : kForms) {
+    const size_t length = std::strlen(form.bytes);
+    if (length <= n && std::memcmp(at_end ? text + n - length : text, form.bytes, length) == 0) {
+      *size = length;
+      return form.kind;
+    }
+  }
+  *size = 0;
+  return SpaceKind::kSpaceOrTab;
+}
+
+// A text that starts or ends with a space of any kind, unless it is nothing but spaces (the text
+// of a space character).
+void check_edges(TableCheck& c, uint32_t number, uint32_t editor, const uint8_t* value, size_t n) {
+  size_t rest = n;
+  size_t size = 0;
+  while (rest > 0 && (space_at_edge(value, rest, true, &size), size != 0))
+    rest -= size;
+  if (rest == 0) return;
+  for (bool at_end : {false, true}) {
+    const SpaceKind kind = space_at_edge(value, n, at_end, &size);
+    if (size == 0) continue;
+    FindingRecord r = finding_at(number, editor, What::kEdgeSpace);
+    r.number = (at_end ? kAtTheEnd : 0) | static_cast<uint32_t>(kind) << kSpaceKindShift;
+    record(c, r);
+    return;
+  }
+}
+
+// Looks for what went wrong with an entry's text: cut, NUL, spaces, tokens, comments, a second
+// entry or '=', invisible characters, its encoding.
 void check_value(TableCheck& c, uint32_t number, uint32_t editor, const TableLine& line,
                  const LineView& head, size_t from) {
   const uint8_t* value = line.value;
@@ -1034,12 +1081,7 @@ void check_value(TableCheck& c, uint32_t number, uint32_t editor, const TableLin
   // A CR that ends the value ends the line as an editor shows it: the text is what it shows.
   if (line.stored == 0) return;
   const size_t n = line.stored;
-  const bool all_spaces = std::all_of(value, value + n, is_space);
-  if (!all_spaces && (is_space(value[0]) || is_space(value[n - 1]))) {
-    FindingRecord r = finding_at(number, editor, What::kEdgeSpace);
-    r.number = is_space(value[0]) ? 0 : 1;
-    record(c, r);
-  }
+  check_edges(c, number, editor, value, n);
   size_t at = 0;
   const size_t token = find_written_token(value, n, &at);
   if (token != 0 && !is_own_token(value, n, line.key))
@@ -1062,6 +1104,8 @@ void check_value(TableCheck& c, uint32_t number, uint32_t editor, const TableLin
   check_coding(c, number, editor, text);
 }
 
+// Looks for what went wrong with an entry: a pair never looked up, a key given again, its text.
+// had_text: the key had a text before this line.
 void check_entry(TableCheck& c, uint32_t number, const TableLine& line, bool had_text,
                  const LineView& head, size_t from) {
   const uint32_t editor = head.editor_line;
@@ -1393,11 +1437,14 @@ void put_record_text(TableCheck& c, const FindingRecord& r) {
                "the text holds a zero byte (NUL) and the dump keeps only what stands before it; "
                "delete that byte (an editor may show it as NUL or not at all)");
       break;
-    case What::kEdgeSpace:
-      put_text(c, r.number == 0 ? "the text starts with a space or tab"
-                                : "the text ends with a space or tab");
+    case What::kEdgeSpace: {
+      static constexpr const char* kSpaceNames[] = {"a space or tab",
+                                                    "a full-width space (U+3000)"};
+      put_text(c, (r.number & kAtTheEnd) != 0 ? "the text ends with " : "the text starts with ");
+      put_text(c, kSpaceNames[r.number >> kSpaceKindShift]);
       put_text(c, ", which the dump keeps as part of it; delete it unless you mean it");
       break;
+    }
     case What::kToken:
       put_text(c, "the text contains ");
       put_quoted(c, r.quote, r.quote_size);

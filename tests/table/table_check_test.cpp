@@ -576,6 +576,12 @@ INSTANTIATE_TEST_SUITE_P(
                       invisible(2, "zero-width space (U+200B)") +
                       invisible(3, "byte-order mark (bytes EF BB BF)"),
                   {3, 0, 3}},
+        CheckCase{"FullWidthSpaceAtATextsEnd",
+                  "41=\xE3\x81\x82\xE3\x80\x80\r\n00=\xE3\x80\x80\r\n42=\xC2\xA0!\r\n",
+                  at_line(1, "warning") +
+                      "the text ends with a full-width space (U+3000), which the dump keeps as "
+                      "part of it; delete it unless you mean it\r\n",
+                  {3, 0, 1}},
         CheckCase{"PairsTheDumpNeverLooksUp",
                   "8081=th\r\nF405=[wait5]\r\n41=A\r\n",
                   never_looked_up(1, "8081", "80", "81") + never_looked_up(2, "F405", "F4", "05"),
