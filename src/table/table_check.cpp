@@ -1661,7 +1661,7 @@ void check_begin(TableCheck& check, const char* name, ScriptWriter& out) {
   check.swallowed = 0;
   check.counts = CheckCounts{};
   std::memset(check.line_of, 0, sizeof check.line_of);
-  std::memset(check.editor_line_of, 0, sizeof check.editor_line_of);
+  // editor_line_of is read only where line_of is set, so it keeps what it holds.
   table_clear(check.described);
   table_load_begin(check.loader, check.loaded, &check.observer);
 }

@@ -116,11 +116,11 @@ struct TextScan {
 struct TableCheck {
   TableLoader loader;
   TableObserver observer;
-  CharacterTable loaded;         // the table as the dump builds it
-  CharacterTable described;      // the same table, built from the loader's reports alone
-  uint32_t line_of[kSlotCount];  // the line that last gave each key a value, 0 for none
-  uint32_t editor_line_of[kSlotCount];
-  uint32_t order[kSlotCount];                 // scratch for the search for equal texts
+  CharacterTable loaded;                // the table as the dump builds it
+  CharacterTable described;             // the same table, built from the loader's reports alone
+  uint32_t line_of[kSlotCount];         // the line that last gave each key a value, 0 for none
+  uint32_t editor_line_of[kSlotCount];  // the same line for an editor; only where line_of is set
+  uint32_t order[kSlotCount];           // scratch for the search for equal texts
   FindingRecord findings[kFindingsShownMax];  // a heap: the latest line on top
   size_t finding_count;
   uint32_t finding_order;
