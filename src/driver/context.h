@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "driver/job.h"
 #include "rom/dump_state.h"
 #include "table/table_loader.h"
 
@@ -16,6 +17,7 @@ inline constexpr size_t kReadBufferSize = size_t{1} << 16;
 struct DumpContext : DumpState {
   TableLoader loader;
   uint8_t read_buffer[kReadBufferSize];
+  RunReport report;  // what the last run did
 };
 
 }  // namespace quorin

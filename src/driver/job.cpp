@@ -17,7 +17,7 @@ struct Job {
   void (*dump)(DumpState&);
 };
 
-constexpr Job kJobs[] = {
+constexpr Job kJobs[kJobCount] = {
     {kDumpTablePath, kMainScriptPath, write_main_header, dump_pointer_banks},
     {kIntroTablePath, kIntroScriptPath, write_intro_header, dump_fixed_blocks},
 };
@@ -41,15 +41,36 @@ void report_unreadable_table(DumpContext& ctx, const char* path) {
   (void)send_line(*ctx.console, line);
 }
 
+// "\nWARNING - not a whole ROM: it ends at SSSSSS, the last text bank at 050000".
+void report_short_rom(DumpContext& ctx, uint64_t size) {
+  constexpr int kOffsetDigits = 6;
+  TextLine line{};
+  line_text(line, "\nWARNING - not a whole ROM: it ends at ");
+  line_hex(line, static_cast<uint32_t>(size), kOffsetDigits);
+  line_text(line, ", the last text bank at ");
+  line_hex(line, kWholeRomSize, kOffsetDigits);
+  (void)send_line(*ctx.console, line);
+}
+
+// "\nThe earlier text//script.txt differs: kept as text//script.1.txt".
+void report_kept_script(DumpContext& ctx, const char* path, const char* kept) {
+  TextLine line{};
+  line_text(line, "\nThe earlier ");
+  line_text(line, path);
+  line_text(line, " differs: kept as ");
+  line_text(line, kept);
+  (void)send_line(*ctx.console, line);
+}
+
 }  // namespace
 
-void load_table(DumpContext& ctx, Workspace& workspace, const char* path) {
+bool load_table(DumpContext& ctx, Workspace& workspace, const char* path) {
   ByteSource* source = workspace.open_table(path);
   long got = source != nullptr ? source->read(ctx.read_buffer, kReadBufferSize) : -1;
   if (got < 0) {
     if (source != nullptr) workspace.close_table();
     report_unreadable_table(ctx, path);
-    return;
+    return false;
   }
   // Only a table that can be read replaces the one in force.
   table_load_begin(ctx.loader, ctx.table);
@@ -57,27 +78,52 @@ void load_table(DumpContext& ctx, Workspace& workspace, const char* path) {
     table_load_feed(ctx.loader, ctx.read_buffer, static_cast<size_t>(got));
     got = source->read(ctx.read_buffer, kReadBufferSize);
   }
-  if (got < 0) {
+  const bool whole = got == 0;
+  if (whole) {
+    table_load_end(ctx.loader);
+  } else {
     // The table is already replaced: it keeps the whole lines read, not the one cut short.
     report_unreadable_table(ctx, path);
-  } else {
-    table_load_end(ctx.loader);
   }
   workspace.close_table();
+  return whole;
 }
 
+namespace {
+
+// Ends the run on a fatal error, noting it in the report.
+int stop(DumpContext& ctx, ByteSink& errors, const char* message) {
+  ctx.report.fatal = message;
+  ctx.report.faults = ctx.faults;
+  return report_fatal(errors, message);
+}
+
+}  // namespace
+
 int run_dump_text(DumpContext& ctx, Workspace& workspace, ByteSink& errors) {
-  for (const Job& job : kJobs) {
-    load_table(ctx, workspace, job.table_path);
+  RunReport& report = ctx.report;
+  report = RunReport{};
+  ctx.faults = 0;
+  report.rom_size = ctx.rom->size();
+  if (report.rom_size < kWholeRomSize) report_short_rom(ctx, report.rom_size);
+  for (size_t i = 0; i < kJobCount; ++i) {
+    const Job& job = kJobs[i];
+    report.table_missing[i] = !load_table(ctx, workspace, job.table_path);
     ByteSink* sink = workspace.create_script(job.script_path);
-    if (sink == nullptr) return report_fatal(errors, kNoTextDirMessage);
+    if (sink == nullptr) return stop(ctx, errors, kNoTextDirMessage);
     script_begin(ctx.script, *sink);
     job.write_header(ctx.script);
     job.dump(ctx);
-    const bool flushed = script_flush(ctx.script);
-    const bool closed = workspace.close_script();
-    if (!flushed || !closed) return report_fatal(errors, kWriteFailedMessage);
+    if (!script_flush(ctx.script)) {
+      workspace.discard_script();
+      return stop(ctx, errors, kWriteFailedMessage);
+    }
+    if (!workspace.close_script(report.kept[i])) return stop(ctx, errors, kWriteFailedMessage);
+    report.script_written[i] = true;
+    if (report.kept[i].path[0] != '\0')
+      report_kept_script(ctx, job.script_path, report.kept[i].path);
   }
+  report.faults = ctx.faults;
   return kExitSuccess;
 }
 

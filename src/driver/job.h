@@ -2,6 +2,8 @@
 // directory is reached through a Workspace, so the whole job also runs in memory.
 #pragma once
 
+#include <cstddef>
+
 #include "io/byte_io.h"
 
 namespace quorin {
@@ -21,6 +23,27 @@ inline constexpr char kNoRomFileMessage[] = "ERROR - no ROM file\n";
 inline constexpr char kNoTextDirMessage[] = "ERROR - no TEXT dir\n";
 inline constexpr char kWriteFailedMessage[] = "ERROR - TEXT write failed\n";
 
+// Room for the name an earlier script is kept under, such as "text//script_intro.123.txt".
+inline constexpr size_t kKeptPathSize = 64;
+
+// Where close_script says that an earlier script with other bytes was kept: "" when none was.
+struct KeptScript {
+  char path[kKeptPathSize];
+};
+
+// The two jobs: the pointer-table script, then the intro script.
+inline constexpr size_t kJobCount = 2;
+
+// What a run of DUMP_TEXT did, for a summary in plain words. Per job, main script first.
+struct RunReport {
+  uint64_t rom_size;               // kUnknownSize when it could not be told
+  bool table_missing[kJobCount];   // the job's table could not be read (or not to its end)
+  bool script_written[kJobCount];  // the job's script is complete and in place
+  KeptScript kept[kJobCount];      // where an earlier script was kept, "" for nowhere
+  uint32_t faults;                 // banks and blocks that ended on a fault
+  const char* fatal;               // the fatal error message that ended the run, or nullptr
+};
+
 // The files of the working directory: table files in, scripts out. One of each open at a time.
 class Workspace {
  public:
@@ -29,19 +52,25 @@ class Workspace {
   virtual ByteSource* open_table(const char* path) = 0;
   // Closes the table file opened last.
   virtual void close_table() = 0;
-  // Creates or truncates the script at path; nullptr when it cannot be created.
+  // Starts a new script for path; an earlier script there keeps its bytes until close_script.
+  // nullptr when the script cannot be created (or an earlier one cannot be written).
   virtual ByteSink* create_script(const char* path) = 0;
-  // Closes the script created last; false when its bytes could not all be written out.
-  virtual bool close_script() = 0;
+  // Puts the script started last in place, complete; an earlier script with other bytes is kept
+  // under the name put in kept. False when that failed: the earlier script is then as it was.
+  virtual bool close_script(KeptScript& kept) = 0;
+  // Drops the script started last, unfinished: the earlier script stays as it was.
+  virtual void discard_script() = 0;
 };
 
 // Replaces the character table with the table file at path. A file that cannot be opened or read
 // leaves the table as it was and shows "\nTable file not found: <path>" on the console; a read
 // error after the first block shows the same, and the table keeps the whole lines read before it.
-void load_table(DumpContext& ctx, Workspace& workspace, const char* path);
+// Returns false when it showed that message.
+bool load_table(DumpContext& ctx, Workspace& workspace, const char* path);
 
 // Runs both jobs; ctx.rom and ctx.console must be set. Fatal errors go to `errors`. Returns the
-// exit status: 0, or -1 when a script cannot be created or written.
+// exit status: 0, or -1 when a script cannot be created or written. ctx.report tells what the run
+// did.
 int run_dump_text(DumpContext& ctx, Workspace& workspace, ByteSink& errors);
 
 // Writes a fatal error message and returns the failure status.

@@ -29,13 +29,18 @@ class RomSource {
   // Reads up to n bytes from ROM offset `offset` into dst; returns the count read, 0 when the
   // offset cannot be reached or read. dst past the returned count may hold anything.
   virtual size_t read_at(uint32_t offset, uint8_t* dst, size_t n) = 0;
+  // The image's size in bytes; kUnknownSize when it cannot be told.
+  virtual uint64_t size() = 0;
 };
+
+inline constexpr uint64_t kUnknownSize = UINT64_MAX;
 
 // A ROM image held in memory.
 class MemoryRom final : public RomSource {
  public:
   MemoryRom(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
   size_t read_at(uint32_t offset, uint8_t* dst, size_t n) override;
+  uint64_t size() override { return size_; }
 
  private:
   const uint8_t* bytes_;

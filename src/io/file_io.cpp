@@ -1,5 +1,7 @@
 #include "io/file_io.h"
 
+#include <sys/types.h>
+
 namespace quorin {
 
 long FileSource::read(uint8_t* dst, size_t n) {
@@ -21,6 +23,18 @@ size_t FileRom::read_at(uint32_t offset, uint8_t* dst, size_t n) {
   const bool failed = std::ferror(file_) != 0;
   std::clearerr(file_);
   return failed ? 0 : got;
+}
+
+uint64_t FileRom::size() {
+#ifdef _WIN32
+  // Windows' long has 32 bits: a larger file is measured with the 64-bit calls.
+  if (_fseeki64(file_, 0, SEEK_END) != 0) return kUnknownSize;
+  const long long end = _ftelli64(file_);
+#else
+  if (fseeko(file_, 0, SEEK_END) != 0) return kUnknownSize;
+  const off_t end = ftello(file_);
+#endif
+  return end < 0 ? kUnknownSize : static_cast<uint64_t>(end);
 }
 
 }  // namespace quorin

@@ -34,6 +34,7 @@ class FileRom final : public RomSource {
  public:
   explicit FileRom(std::FILE* file) : file_(file) {}
   size_t read_at(uint32_t offset, uint8_t* dst, size_t n) override;
+  uint64_t size() override;
 
  private:
   std::FILE* file_;

@@ -8,6 +8,7 @@ namespace quorin {
 void report_crash(DumpState& dump, uint8_t code, uint32_t base) {
   // The cursor stands just past the offending byte.
   const uint32_t offset = static_cast<uint32_t>(dump.window.cursor) + base - 2;
+  ++dump.faults;
   TextLine line{};
   line_text(line, "\n[LAYER2] CRASH ");
   line_hex(line, code, 4);

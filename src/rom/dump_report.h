@@ -17,7 +17,7 @@ inline constexpr uint8_t kLastInvalidByte = 0xEF;
 inline constexpr char kSlashLine[] = "\n//////////////////////////////////////////////////////////";
 
 // Reports byte `code` (0xC3-0xEF) just read: "\n[LAYER2] CRASH %04X @ %X" on the console with the
-// ROM offset one before that byte.
+// ROM offset one before that byte, and counts the fault.
 void report_crash(DumpState& dump, uint8_t code, uint32_t base);
 // Writes "\n//[FILE] start-end" (six-digit ROM offsets), the slash line and three line breaks.
 void write_file_trailer(ScriptWriter& w, uint32_t start, uint32_t end);

@@ -3,6 +3,8 @@
 // storage for the whole run.
 #pragma once
 
+#include <cstdint>
+
 #include "io/byte_io.h"
 #include "io/script_writer.h"
 #include "rom/bank_window.h"
@@ -18,6 +20,7 @@ struct DumpState {
   StringCache strings;
   RomSource* rom;
   ByteSink* console;  // progress lines and dump faults
+  uint32_t faults;    // banks and blocks that ended on a fault since the run began
 };
 
 }  // namespace quorin

@@ -207,6 +207,7 @@ void dump_pointer_bank(DumpState& dump, uint32_t address, int32_t& entry_index) 
   }
 
   if (pending != 0) {
+    ++dump.faults;
     TextLine line{};
     line_text(line, "\n[LAYER2] BAD DUMP COUNT = ");
     line_decimal(line, pending);

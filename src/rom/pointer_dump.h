@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 namespace quorin {
 
 struct DumpState;
 
 inline constexpr uint32_t kTextBanks[] = {0x38000, 0x3C000, 0x4C000};
+// A text bank fills the CPU's switchable area, 0x4000-0x7FFF.
+inline constexpr uint32_t kTextBankSize = 0x4000;
+// A whole ROM of the game reaches at least to the end of its last text bank.
+inline constexpr uint32_t kWholeRomSize = kTextBanks[std::size(kTextBanks) - 1] + kTextBankSize;
 
 // Argument bytes that follow each control code 0xF0-0xFF, indexed by code - 0xF0.
 inline constexpr uint8_t kControlArgCounts[16] = {0, 4, 2, 0, 1, 0, 0, 0, 0, 2, 1, 0, 1, 1, 0, 0};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected.h"
 #include "support/expected_headers.h"
 #include "support/memory_workspace.h"
 #include "support/tool_runner.h"
@@ -19,43 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFailureStatus = 255;  // exit status -1 as the shell sees it
-constexpr size_t kRomSize = 0x50000;
-const std::string kNoTable = "\r\nTable file not found: table//table_dump.txt";
-const std::string kNoIntroTable = "\r\nTable file not found: table//table_intro.txt";
-
-// A ROM whose banks all have empty pointer tables and whose intro is zero bytes.
-std::vector<uint8_t> zero_rom() {
-  return std::vector<uint8_t>(kRomSize, 0x00);
-}
-
-// The console of a whole run over zero_rom() without tables.
-std::string zero_rom_console() {
-  return kNoTable + crlf("\n[FILE] 038000-038000\n[FILE] 03C000-03C000\n[FILE] 04C000-04C000") +
-         kNoIntroTable +
-         crlf(
-             "\n[FILE] 010AF5-010BE5\n[FILE] 010BE5-010CD5\n[FILE] 010CD5-010CD8"
-             "\n[FILE] 010CD8-010CDF\n[FILE] 010CDF-010CE9");
-}
-
-// A main script of three empty banks.
-std::string zero_rom_main_script() {
-  return kExpectedMainHeader + trailer("038000-038000") + trailer("03C000-03C000") +
-         trailer("04C000-04C000");
-}
-
-// The intro script of zero_rom() without a table: every byte is the token <$00>.
-std::string zero_rom_intro_script() {
-  const std::string token = "<$00>";
-  auto line = [&](int characters) {
-    std::string text;
-    for (int i = 0; i < characters; ++i)
-      text += token;
-    return text;
-  };
-  return kExpectedIntroHeader + intro_block(0x10AF5, 0x10BE5, line(15), 16) +
-         intro_block(0x10BE5, 0x10CD5, line(15), 16) + intro_block(0x10CD5, 0x10CD8, line(3), 1) +
-         intro_block(0x10CD8, 0x10CDF, line(7), 1) + intro_block(0x10CDF, 0x10CE9, line(10), 1);
-}
+const std::string kNoTable = table_not_found("table//table_dump.txt");
 
 struct FatalCase {
   const char* name;
@@ -186,18 +151,24 @@ INSTANTIATE_TEST_SUITE_P(
                               {"text/script_intro.txt"}}),
     [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
-// A second run replaces both scripts whole, edited or not: nothing of the earlier bytes stays.
-TEST(CommandLine, ExtraArgumentsAreIgnoredAndExistingScriptsAreTruncated) {
+// Words after the ROM's path change nothing. Earlier scripts with other bytes are replaced whole
+// and kept under numbered names.
+TEST(CommandLine, ExtraArgumentsAreIgnoredAndEarlierScriptsAreKept) {
   ToolDirectory dir;
   rom_and_text(dir);
   dir.write_file("text/script.txt", std::string(100000, 'x'));
   dir.write_file("text/script_intro.txt", std::string(100000, 'y'));
-  const ToolRun run = dir.run({"DUMP_TEXT", "game.gb", "extra", "words"});
+  const ToolRun run = dir.run_once({"DUMP_TEXT", "game.gb", "extra", "words"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, zero_rom_console());
+  EXPECT_EQ(run.out, kNoTable + empty_banks_console() +
+                         kept_line("text//script.txt", "text//script.1.txt") +
+                         table_not_found("table//table_intro.txt") + intro_console() +
+                         kept_line("text//script_intro.txt", "text//script_intro.1.txt"));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(dir.read_file("text/script.txt"), zero_rom_main_script());
   EXPECT_EQ(dir.read_file("text/script_intro.txt"), zero_rom_intro_script());
+  EXPECT_EQ(dir.read_file("text/script.1.txt"), std::string(100000, 'x'));
+  EXPECT_EQ(dir.read_file("text/script_intro.1.txt"), std::string(100000, 'y'));
 }
 
 // A ROM that cannot be positioned would read as zeros at every offset: it is refused before a

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "driver/job.h"
+#include "support/expected.h"
 #include "support/expected_headers.h"
 #include "support/memory_workspace.h"
 #include "support/tool_runner.h"
+#include "support/whole_run.h"
 
 namespace quorin::test {
 namespace {
@@ -51,84 +53,6 @@ JobResult run_job(const std::vector<uint8_t>& rom, const std::string& table) {
   result.main = workspace.scripts[kMainScriptPath];
   result.intro = workspace.scripts[kIntroScriptPath];
   return result;
-}
-
-std::string repeat(const std::string& text, size_t count) {
-  std::string out;
-  out.reserve(text.size() * count);
-  for (size_t i = 0; i < count; ++i)
-    out += text;
-  return out;
-}
-
-std::string hex(uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, value);
-  return text;
-}
-
-std::string range(uint32_t start, uint32_t end) {
-  return hex(start, 6) + "-" + hex(end, 6);
-}
-
-std::string trailer(uint32_t start, uint32_t end) {
-  return "\r\n//[FILE] " + range(start, end) + kExpectedSlashLine + "\r\n\r\n\r\n";
-}
-
-// One entry group: its head, `writes` #WRITE lines and the string body.
-std::string group(uint32_t string_offset, uint32_t entry_index, size_t writes,
-                  const std::string& body) {
-  return "\r\n//[" + hex(string_offset, 6) + " = " + hex(entry_index, 4) + "]" +
-         repeat("\r\n#WRITE(PtrTable)", writes) + "\r\n\r\n" + body + "\r\n\r\n";
-}
-
-// The three text banks, each with an empty pointer table (first pointer 0x4000 or below).
-std::string empty_banks() {
-  return trailer(0x38000, 0x38000) + trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000);
-}
-
-std::string empty_banks_console() {
-  return "\r\n[FILE] 038000-038000\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000";
-}
-
-struct IntroBlock {
-  uint32_t address;
-  int characters;
-  int lines;
-  uint32_t end;
-};
-
-constexpr IntroBlock kBlocks[] = {
-    {0x10AF5, 15, 16, 0x10BE5}, {0x10BE5, 15, 16, 0x10CD5}, {0x10CD5, 3, 1, 0x10CD8},
-    {0x10CD8, 7, 1, 0x10CDF},   {0x10CDF, 10, 1, 0x10CE9},
-};
-
-// The whole intro script when no block faults; token(offset) renders the ROM byte at offset.
-std::string intro_script(const std::function<std::string(uint32_t)>& token) {
-  std::string out = kExpectedIntroHeader;
-  for (const IntroBlock& b : kBlocks) {
-    out += "#JMP($" + hex(b.address, 0) + ")\r\n\r\n\r\n//[" + hex(b.address, 6) + "]\r\n\r\n";
-    uint32_t offset = b.address;
-    for (int line = 0; line < b.lines; ++line) {
-      for (int i = 0; i < b.characters; ++i)
-        out += token(offset++);
-      out += "\r\n";
-    }
-    out += "\r\n#WARN($" + hex(b.end, 0) + ", \"Intro $" + hex(b.end, 0) + "\")\r\n\r\n";
-    out += trailer(b.address, b.end);
-  }
-  return out;
-}
-
-std::string intro_of(const std::string& token) {
-  return intro_script([&](uint32_t) { return token; });
-}
-
-std::string intro_console() {
-  std::string out;
-  for (const IntroBlock& b : kBlocks)
-    out += "\r\n[FILE] " + range(b.address, b.end);
-  return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,9 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
     Rom, HostileRom,
     testing::Values(
         RomCase{"ZeroBytes", [] { return std::vector<uint8_t>{}; },
-                empty_banks_console() + intro_console(), empty_banks(), intro_of("<$00>")},
+                not_whole_rom(0) + empty_banks_console() + intro_console(), empty_banks(),
+                intro_of("<$00>")},
         RomCase{"OneByte", [] { return std::vector<uint8_t>{0xC5}; },
-                empty_banks_console() + intro_console(), empty_banks(), intro_of("<$00>")},
+                not_whole_rom(1) + empty_banks_console() + intro_console(), empty_banks(),
+                intro_of("<$00>")},
         RomCase{"AllZero", [] { return std::vector<uint8_t>(kFullRomSize, 0x00); },
                 empty_banks_console() + intro_console(), empty_banks(), intro_of("<$00>")},
         RomCase{"AllFF", [] { return std::vector<uint8_t>(kFullRomSize, 0xFF); },
@@ -220,17 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
                     all_ff_bank(0x4C000, 0xC000),
                 intro_of("<$FF>")},
         RomCase{"EndsBeforeTheBanks", [] { return std::vector<uint8_t>(0x20000, 0x01); },
-                empty_banks_console() + intro_console(), empty_banks(), intro_of("<$01>")},
+                not_whole_rom(0x20000) + empty_banks_console() + intro_console(), empty_banks(),
+                intro_of("<$01>")},
         RomCase{
             "EndsInsideFirstBank", ends_inside_first_bank,
-            "\r\n[FILE] 038000-044000\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000" +
+            not_whole_rom(0x3C002) +
+                "\r\n[FILE] 038000-044000\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000" +
                 intro_console(),
             group(0x38002, 0, 1, repeat("<$01>", 0x3FFE) + repeat("<$00>", 0x8000) + "<CODE FF>") +
                 trailer(0x38000, 0x44000) + trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000),
             intro_of("<$01>")},
         RomCase{
             "EndsInsideLastBank", ends_inside_last_bank,
-            "\r\n[FILE] 038000-038004\r\n[FILE] 03C000-03C004\r\n[FILE] 04C000-058000" +
+            not_whole_rom(0x4C010) +
+                "\r\n[FILE] 038000-038004\r\n[FILE] 03C000-03C004\r\n[FILE] 04C000-058000" +
                 intro_console(),
             group(0x38002, 0, 1, "<$01><CODE FF>") + trailer(0x38000, 0x38004) +
                 group(0x3C002, 1, 1, "<$02><CODE FF>") + trailer(0x3C000, 0x3C004) +
@@ -238,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                 trailer(0x4C000, 0x58000),
             intro_of("<$00>")},
         RomCase{"EndsInsideLastIntroBlock", ends_inside_last_intro_block,
-                empty_banks_console() + intro_console(), empty_banks(),
+                not_whole_rom(0x10CE4) + empty_banks_console() + intro_console(), empty_banks(),
                 intro_script([](uint32_t offset) {
                   if (offset == 0x10CE2) return std::string("<$01>");
                   if (offset == 0x10CE3) return std::string("<$02>");
@@ -356,7 +285,8 @@ class FailingTableWorkspace final : public Workspace {
     failing_open_ = false;
   }
   ByteSink* create_script(const char* path) override { return files.create_script(path); }
-  bool close_script() override { return files.close_script(); }
+  bool close_script(KeptScript& kept) override { return files.close_script(kept); }
+  void discard_script() override { files.discard_script(); }
 
   MemoryWorkspace files;
 
@@ -479,10 +409,13 @@ TEST_P(HostileDirectory, ConsoleStatusAndScripts) {
   dir.write_file("game.gb", std::vector<uint8_t>{});
   c.prepare(dir);
   const ToolRun run = dir.run({"DUMP_TEXT", "game.gb"});
+  // Every ROM here ends before the last text bank: the run first says so.
+  const std::string out =
+      not_whole_rom(static_cast<uint32_t>(fs::file_size(dir.path() / "game.gb"))) + c.out;
   EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.out, out);
   EXPECT_EQ(run.err, c.err);
-  EXPECT_EQ(run.console, c.out + c.err);
+  EXPECT_EQ(run.console, out + c.err);
   if (c.main.empty()) {
     EXPECT_FALSE(dir.exists("text/script.txt"));
   } else {

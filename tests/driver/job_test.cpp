@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "support/expected.h"
 #include "support/expected_headers.h"
 #include "support/memory_workspace.h"
+#include "support/whole_run.h"
 
 namespace quorin::test {
 namespace {
@@ -135,6 +137,26 @@ TEST_F(JobTest, ScriptWhoseCloseFailsIsFatalAndNoFurtherJobRuns) {
   EXPECT_EQ(errors.bytes, "ERROR - TEXT write failed\r\n");
   EXPECT_EQ(workspace.scripts.count(kIntroScriptPath), 0u);
   EXPECT_EQ(t.console.bytes.find("010AF5"), std::string::npos);
+}
+
+// A ROM that ends before the end of the last text bank is named before anything else the run
+// writes; the dump then runs as for any ROM.
+TEST_F(JobTest, RomThatIsNotWholeIsNamedFirst) {
+  struct Case {
+    size_t size;
+    std::string first;  // the console's first line, or "" when it starts with the first table
+  };
+  for (const Case& c :
+       {Case{0, not_whole_rom(0)}, Case{663, not_whole_rom(663)},
+        Case{0x4FFFF, not_whole_rom(0x4FFFF)}, Case{0x50000, ""}, Case{0x80000, ""}}) {
+    TestContext fresh;
+    fresh.set_rom(std::vector<uint8_t>(c.size, 0x00));
+    MemoryWorkspace files;
+    StringSink fatal;
+    EXPECT_EQ(run_dump_text(*fresh.ctx, files, fatal), kExitSuccess) << c.size;
+    EXPECT_EQ(fresh.console.bytes, c.first + zero_rom_console()) << c.size;
+    EXPECT_EQ(fatal.bytes, "") << c.size;
+  }
 }
 
 TEST_F(JobTest, DumpFaultsEverywhereStillEndWithSuccess) {

@@ -27,11 +27,12 @@
 //
 // Checked on every input: the bytes offered to each script begin with its header, and the
 // console holds one line per bank and per block dumped (its range or its fault) plus one per
-// missing table, each of a known form; the run exits with 0, nothing on the error stream and no
-// write refused, or, when a write to the main script was refused, with -1 and "ERROR - TEXT write
-// failed" before the intro script is created.
+// missing table, each of a known form, after the line that names a ROM that is not whole; the run
+// exits with 0, nothing on the error stream and no write refused, or, when a write to the main
+// script was refused, with -1 and "ERROR - TEXT write failed" before the intro script is created.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -63,7 +64,7 @@ constexpr uint32_t kPayloadAddresses[] = {kTextBanks[0], kTextBanks[1], kTextBan
 constexpr size_t kMainSections = std::size(kTextBanks);
 constexpr size_t kIntroSections = std::size(kIntroBlocks);
 constexpr uint8_t kFills[] = {0xFF, 0x00};
-// Ten console lines of at most 60 bytes each.
+// Eleven console lines of at most 80 bytes each.
 constexpr size_t kConsoleMax = 1024;
 constexpr size_t kHeadKept = sizeof test::kExpectedMainHeader;
 
@@ -161,7 +162,11 @@ class FuzzWorkspace final : public Workspace {
     intro_created = true;
     return &intro_script;
   }
-  bool close_script() override { return true; }
+  bool close_script(KeptScript& kept) override {
+    kept.path[0] = '\0';
+    return true;
+  }
+  void discard_script() override {}
 
   SliceSource* dump_table = nullptr;
   SliceSource* intro_table = nullptr;
@@ -182,12 +187,26 @@ bool take_table(uint8_t length, const uint8_t*& data, size_t& size, const uint8_
   return true;
 }
 
-// Every console message starts with CR LF; checks each and returns how many report a section.
-size_t count_section_lines(const LineSink& console) {
+// Every console message starts with CR LF; checks each and returns how many report a section. A
+// ROM of rom_size bytes that ends before the last text bank is named first, and only then.
+size_t count_section_lines(const LineSink& console, size_t rom_size) {
   static const char kNotFound[] = "Table file not found: ";
+  static const char kNotWhole[] = "\r\nWARNING - not a whole ROM: it ends at ";
+  static const char kLastBank[] = ", the last text bank at 050000";
+  constexpr size_t kOffsetDigits = 6;
   const uint8_t* const end = console.bytes + console.size;
   size_t sections = 0;
   const uint8_t* at = console.bytes;
+  if (rom_size < kWholeRomSize) {
+    const size_t head = sizeof kNotWhole - 1;
+    const size_t tail = sizeof kLastBank - 1;
+    require(console.size >= head + kOffsetDigits + tail && std::memcmp(at, kNotWhole, head) == 0 &&
+            std::memcmp(at + head + kOffsetDigits, kLastBank, tail) == 0);
+    char digits[kOffsetDigits + 1];
+    std::snprintf(digits, sizeof digits, "%06zX", rom_size);
+    require(std::memcmp(at + head, digits, kOffsetDigits) == 0);
+    at += head + kOffsetDigits + tail;
+  }
   while (at < end) {
     require(end - at >= 2 && at[0] == '\r' && at[1] == '\n');
     const uint8_t* line = at + 2;
@@ -329,7 +348,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (payload > 0) place(image, fill, nullptr, nullptr, payload);
   reset_context(ctx, script_extent(workspace));
 
-  const size_t sections = count_section_lines(console);
+  const size_t sections = count_section_lines(console, rom_size);
   require(workspace.main_created &&
           offered_header(workspace.main_script, test::kExpectedMainHeader));
   if (status == kExitSuccess) {

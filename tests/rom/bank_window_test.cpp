@@ -75,6 +75,7 @@ class FailingRom final : public RomSource {
     std::fill(dst, dst + n / 2, 0x77);
     return 0;
   }
+  uint64_t size() override { return kUnknownSize; }
 };
 
 // After a load from a full ROM of 0xAA, a load from a ROM that gives less: the window holds its

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "driver/script_names.h"
 #include "table/table_loader.h"
 
 namespace quorin::test {
@@ -38,14 +39,31 @@ ByteSink* MemoryWorkspace::create_script(const char* path) {
   script_ = std::make_unique<StringSink>();
   script_->fail_after = script_fail_after;
   script_path_ = path;
-  scripts[script_path_].clear();
   return script_.get();
 }
 
-bool MemoryWorkspace::close_script() {
-  if (script_) scripts[script_path_] = script_->bytes;
+bool MemoryWorkspace::close_script(KeptScript& kept) {
+  kept.path[0] = '\0';
+  const std::unique_ptr<StringSink> script = std::move(script_);
+  if (!script || close_fails) return false;
+  const auto earlier = scripts.find(script_path_);
+  if (earlier != scripts.end() && earlier->second != script->bytes) {
+    uint32_t highest = 0;
+    for (const auto& [name, bytes] : scripts) {
+      const size_t slash = name.rfind('/');
+      highest =
+          std::max(highest, kept_script_number(script_path_.c_str(), name.c_str() + (slash + 1)));
+    }
+    if (!kept_script_path(script_path_.c_str(), highest + 1, kept.path, sizeof kept.path))
+      return false;
+    scripts[kept.path] = earlier->second;
+  }
+  scripts[script_path_] = script->bytes;
+  return true;
+}
+
+void MemoryWorkspace::discard_script() {
   script_.reset();
-  return !close_fails;
 }
 
 // make_unique value-initialises: every buffer starts zero, as the tool's static one does.

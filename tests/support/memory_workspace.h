@@ -37,13 +37,15 @@ class StringSource final : public ByteSource {
 };
 
 // Table files and scripts by path. A script path listed in `uncreatable` cannot be created; a
-// table path in `unreadable` opens but fails on its first read.
+// table path in `unreadable` opens but fails on its first read. A script is put in place when it
+// is closed; an earlier one with other bytes is then kept under the next free number.
 class MemoryWorkspace final : public Workspace {
  public:
   ByteSource* open_table(const char* path) override;
   void close_table() override;
   ByteSink* create_script(const char* path) override;
-  bool close_script() override;
+  bool close_script(KeptScript& kept) override;
+  void discard_script() override;
 
   std::map<std::string, std::string> tables;
   std::map<std::string, std::string> scripts;

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include <atomic>
@@ -135,13 +137,47 @@ int run_command(const wchar_t* application, std::wstring command, const fs::path
   return static_cast<int>(code & kPosixStatusMask);
 }
 
-// Runs program in dir with args, as run_command does.
-int run_tool(const char* program, const fs::path& dir, const std::vector<std::string>& args,
-             const fs::path& in, const fs::path& out, const fs::path& err) {
+// The command line that starts program with args.
+std::wstring command_line(const char* program, const std::vector<std::string>& args) {
   std::wstring command = quote(fs::absolute(program).wstring());
   for (const std::string& arg : args)
     command += L" " + quote(widen(arg));
-  return run_command(nullptr, command, dir, in, out, err);
+  return command;
+}
+
+// Runs program in dir with args, as run_command does.
+int run_tool(const char* program, const fs::path& dir, const std::vector<std::string>& args,
+             const fs::path& in, const fs::path& out, const fs::path& err,
+             const RunLimits& limits = {}) {
+  if (limits.file_size != 0 || limits.unprivileged)
+    throw std::runtime_error("Windows runs take no limits");
+  return run_command(nullptr, command_line(program, args), dir, in, out, err);
+}
+
+// Starts program in dir with args and its console discarded; ends it after delay if it is still
+// running. Returns true when it was ended so.
+bool run_and_end(const char* program, const fs::path& dir, const std::vector<std::string>& args,
+                 std::chrono::microseconds delay) {
+  ChildFile input(fs::path(L"NUL"), GENERIC_READ, OPEN_EXISTING);
+  ChildFile output(fs::path(L"NUL"), GENERIC_WRITE, OPEN_EXISTING);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input.get();
+  startup.hStdOutput = output.get();
+  startup.hStdError = output.get();
+  PROCESS_INFORMATION process{};
+  std::wstring command = command_line(program, args);
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      dir.wstring().c_str(), &startup, &process))
+    throw std::runtime_error("could not start " + std::string(program));
+  const auto milliseconds = static_cast<DWORD>(delay.count() / 1000);
+  const bool running = WaitForSingleObject(process.hProcess, milliseconds) == WAIT_TIMEOUT;
+  if (running) (void)TerminateProcess(process.hProcess, 1);
+  (void)WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return running;
 }
 
 // The command processor's path.
@@ -170,12 +206,24 @@ std::string quote(const std::string& word) {
   return quoted + "'";
 }
 
+constexpr uint64_t kShellBlockSize = 512;  // the unit of the shell's ulimit -f
+constexpr int kNobody = 65534;             // the user and group of the unprivileged runs
+
 // Runs program in dir with args, its standard input from in (the caller's when empty), its
 // standard output to out and its standard error to err (one file, written in order, when both name
-// the same); returns its exit status.
+// the same), within limits; returns its exit status.
 int run_tool(const char* program, const fs::path& dir, const std::vector<std::string>& args,
-             const fs::path& in, const fs::path& out, const fs::path& err) {
-  std::string command = "cd " + quote(dir.string()) + " && " + quote(program);
+             const fs::path& in, const fs::path& out, const fs::path& err,
+             const RunLimits& limits = {}) {
+  std::string command = "cd " + quote(dir.string()) + " && ";
+  // A write past the limit fails with an error instead of ending the process.
+  if (limits.file_size != 0)
+    command +=
+        "trap '' XFSZ && ulimit -f " + std::to_string(limits.file_size / kShellBlockSize) + " && ";
+  if (limits.unprivileged && ::geteuid() == 0)
+    command += "setpriv --reuid=" + std::to_string(kNobody) +
+               " --regid=" + std::to_string(kNobody) + " --clear-groups ";
+  command += quote(program);
   for (const std::string& arg : args)
     command += " " + quote(arg);
   if (!in.empty()) command += " <" + quote(in.string());
@@ -186,7 +234,44 @@ int run_tool(const char* program, const fs::path& dir, const std::vector<std::st
   return WEXITSTATUS(raw);
 }
 
+bool run_and_end(const char* program, const fs::path& dir, const std::vector<std::string>& args,
+                 std::chrono::microseconds delay) {
+  // Everything the child needs is made before it starts: it only changes folder and starts.
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const std::string folder = dir.string();
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("could not start " + std::string(program));
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (::chdir(folder.c_str()) != 0 || null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 ||
+        ::dup2(null, 2) < 0)
+      ::_exit(127);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  std::this_thread::sleep_for(delay);
+  (void)::kill(child, SIGKILL);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) throw std::runtime_error("lost track of the tool");
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 #endif
+
+// The bytes of a capture file, which goes.
+std::string take_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  in.close();
+  fs::remove(file);
+  return bytes.str();
+}
 
 }  // namespace
 
@@ -236,6 +321,26 @@ ToolRun ToolDirectory::run(const std::vector<std::string>& args) const {
   return run_program(QUORIN_DUMP_EXE, args);
 }
 
+ToolRun ToolDirectory::run_once(const std::vector<std::string>& args,
+                                const RunLimits& limits) const {
+  const fs::path out = capture("out");
+  const fs::path err = capture("err");
+  ToolRun result{};
+  result.status = run_tool(QUORIN_DUMP_EXE, path_, args, fs::path(), out, err, limits);
+  result.out = take_file(out);
+  result.err = take_file(err);
+  return result;
+}
+
+bool ToolDirectory::run_killed(const std::vector<std::string>& args,
+                               std::chrono::microseconds delay) const {
+  return run_and_end(QUORIN_DUMP_EXE, path_, args, delay);
+}
+
+fs::path ToolDirectory::capture(const char* stream) const {
+  return top_.parent_path() / (top_.filename().string() + "." + stream);
+}
+
 ToolRun ToolDirectory::run_with_input(const std::vector<std::string>& args,
                                       const std::string& input) const {
   return run_program(QUORIN_DUMP_EXE, args, path_ / utf8_path(input));
@@ -270,26 +375,17 @@ ToolRun ToolDirectory::run_batch(const fs::path& batch,
 
 template <class Start>
 ToolRun ToolDirectory::run_twice(const Start& start) const {
-  const std::string stem = top_.filename().string();
-  const fs::path out = top_.parent_path() / (stem + ".out");
-  const fs::path err = top_.parent_path() / (stem + ".err");
-  const fs::path both = top_.parent_path() / (stem + ".both");
-  auto slurp = [](const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    in.close();
-    fs::remove(file);
-    return bytes.str();
-  };
+  const fs::path out = capture("out");
+  const fs::path err = capture("err");
+  const fs::path both = capture("both");
   // Once with the streams apart, once together to see their order. Scripts are rewritten the
   // same way both times.
   ToolRun result{};
   result.status = start(out, err);
-  result.out = slurp(out);
-  result.err = slurp(err);
+  result.out = take_file(out);
+  result.err = take_file(err);
   const int again = start(both, both);
-  result.console = slurp(both);
+  result.console = take_file(both);
   if (again != result.status) throw std::runtime_error("the two runs ended differently");
   return result;
 }

@@ -1,6 +1,8 @@
 // Runs the built tool in a fresh temporary working directory and collects what it did.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -13,6 +15,15 @@ struct ToolRun {
   std::string out;      // standard output
   std::string err;      // standard error
   std::string console;  // both streams through one pipe, in the order written
+};
+
+// How a single run of the tool is started (POSIX only; Windows runs take neither).
+struct RunLimits {
+  // Every file the tool writes fails to grow past this many bytes, as on a full disk (a multiple
+  // of 512; 0 for no limit). Its console goes to files as well and must stay below it.
+  uint64_t file_size = 0;
+  // Run as a user who is not root, so that permissions hold (root passes them all).
+  bool unprivileged = false;
 };
 
 // Names of files and folders are UTF-8 throughout, on every system.
@@ -31,8 +42,15 @@ class ToolDirectory {
   // The bytes of a file below the directory; empty when it does not exist.
   std::string read_file(const std::string& relative) const;
   bool exists(const std::string& relative) const;
-  // Runs the tool here with the given arguments (each passed as one word).
+  // Runs the tool here with the given arguments (each passed as one word), twice: once with its
+  // streams apart and once with them together, which fills `console` too.
   ToolRun run(const std::vector<std::string>& args) const;
+  // Runs the tool here once, with its streams apart (`console` stays empty): for runs that leave
+  // the folder other than they found it.
+  ToolRun run_once(const std::vector<std::string>& args, const RunLimits& limits = {}) const;
+  // Starts the tool here with its console discarded and kills it after `delay` if it is still
+  // running then; returns true when it was killed, false when it had ended.
+  bool run_killed(const std::vector<std::string>& args, std::chrono::microseconds delay) const;
   // Runs the tool here the same way, its standard input read from a file below the directory.
   ToolRun run_with_input(const std::vector<std::string>& args, const std::string& input) const;
   // Runs another built program here the same way.
@@ -46,6 +64,8 @@ class ToolDirectory {
  private:
   ToolRun run_program(const char* program, const std::vector<std::string>& args,
                       const std::filesystem::path& input) const;
+  // The capture files of one run: standard output, standard error, both together.
+  std::filesystem::path capture(const char* stream) const;
   // Runs what start starts with the capture files, once with the streams apart and once together,
   // and checks that both runs end alike.
   template <class Start>

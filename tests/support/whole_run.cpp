@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "support/expected.h"
 #include "support/expected_headers.h"
 #include "support/memory_workspace.h"
 
@@ -20,21 +21,21 @@ std::string below(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::string trailer(const std::string& range) {
-  return "\r\n//[FILE] " + range + kExpectedSlashLine + "\r\n\r\n\r\n";
+std::vector<uint8_t> zero_rom() {
+  return std::vector<uint8_t>(kRomSize, 0x00);
 }
 
-std::string intro_block(uint32_t address, uint32_t end, const std::string& line, int lines) {
-  char head[64];
-  std::snprintf(head, sizeof head, "#JMP($%X)\n\n\n//[%06X]\n\n", address, address);
-  std::string body = crlf(head);
-  for (int i = 0; i < lines; ++i)
-    body += line + "\r\n";
-  char warn[64];
-  std::snprintf(warn, sizeof warn, "\n#WARN($%X, \"Intro $%X\")\n\n", end, end);
-  char range[32];
-  std::snprintf(range, sizeof range, "%06X-%06X", address, end);
-  return body + crlf(warn) + trailer(range);
+std::string zero_rom_console() {
+  return table_not_found("table//table_dump.txt") + empty_banks_console() +
+         table_not_found("table//table_intro.txt") + intro_console();
+}
+
+std::string zero_rom_main_script() {
+  return kExpectedMainHeader + empty_banks();
+}
+
+std::string zero_rom_intro_script() {
+  return intro_of("<$00>");
 }
 
 void lay_out_whole_run(const ToolDirectory& dir, const std::string& rom_path,
@@ -73,7 +74,7 @@ void expect_whole_run_scripts(const ToolDirectory& dir, const std::string& folde
                      "A[LINE]\nB<CODE FF>\n\n"
                      "\n//[03800A = 0002]\n#WRITE(PtrTable)\n\n"
                      "[Potion]<$03><CODE FF>\n\n") +
-                trailer("038000-03800E") + trailer("03C000-03C000") +
+                trailer(0x38000, 0x3800E) + trailer(0x3C000, 0x3C000) +
                 crlf("\n//[04C002 = 0003]\n#WRITE(PtrTable)\n\n"));
   EXPECT_EQ(dir.read_file(below(folder, "text/script_intro.txt")),
             kExpectedIntroHeader + intro_block(0x10AF5, 0x10BE5, std::string(15, '.'), 16) +

@@ -10,10 +10,13 @@
 
 namespace quorin::test {
 
-// A section trailer for a range such as "038000-03800E".
-std::string trailer(const std::string& range);
-// The intro section of a block that dumps without fault: `lines` lines `line` and its trailer.
-std::string intro_block(uint32_t address, uint32_t end, const std::string& line, int lines);
+// A whole ROM of zero bytes: every bank has an empty pointer table, every intro byte is 0x00.
+std::vector<uint8_t> zero_rom();
+// The console (standard output) of a run over zero_rom() without tables.
+std::string zero_rom_console();
+// The scripts of a run over zero_rom() without tables.
+std::string zero_rom_main_script();
+std::string zero_rom_intro_script();
 
 // Writes the ROM at rom_path and table/ and an empty text/ in folder, all below dir.
 void lay_out_whole_run(const ToolDirectory& dir, const std::string& rom_path,

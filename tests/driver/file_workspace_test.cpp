@@ -1,0 +1,491 @@
+// The scripts of the working directory, end to end through the built tool: each is put in place
+// whole, an earlier one with other bytes is kept under a numbered name, and nothing a run stops in
+// (a full disk, a kill) leaves a script cut short.
+#include "driver/file_workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/expected.h"
+#include "support/expected_headers.h"
+#include "support/memory_workspace.h"
+#include "support/tool_runner.h"
+#include "support/whole_run.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#endif
+
+namespace quorin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFailureStatus = 255;  // exit status -1 as the shell sees it
+const std::string kMainScript = "text//script.txt";
+const std::string kIntroScript = "text//script_intro.txt";
+
+// File names in text/ and their bytes.
+using Files = std::map<std::string, std::string>;
+
+Files text_files(const ToolDirectory& dir) {
+  Files files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir.path() / "text")) {
+    const std::u8string name = entry.path().filename().u8string();
+    const std::string utf8(name.begin(), name.end());
+    files[utf8] = dir.read_file("text/" + utf8);
+  }
+  return files;
+}
+
+void put_text_files(const ToolDirectory& dir, const Files& files) {
+  fs::create_directories(dir.path() / "text");
+  for (const auto& [name, bytes] : files)
+    dir.write_file("text/" + name, bytes);
+}
+
+// The console of a run over zero_rom() without tables, with a kept line after each script whose
+// kept name is given.
+std::string console_keeping(const std::string& main_kept, const std::string& intro_kept) {
+  std::string out = table_not_found("table//table_dump.txt") + empty_banks_console();
+  if (!main_kept.empty()) out += kept_line(kMainScript, main_kept);
+  out += table_not_found("table//table_intro.txt") + intro_console();
+  if (!intro_kept.empty()) out += kept_line(kIntroScript, intro_kept);
+  return out;
+}
+
+struct KeepCase {
+  const char* name;
+  Files before;                // text/ before the run
+  Files after;                 // every file of text/ after it
+  std::string main_kept = "";  // the name the main script is kept under, or ""
+  std::string intro_kept = "";
+};
+
+void PrintTo(const KeepCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ScriptKeeping : public testing::TestWithParam<KeepCase> {};
+
+TEST_P(ScriptKeeping, FilesAndConsole) {
+  const KeepCase& c = GetParam();
+  ToolDirectory dir;
+  dir.write_file("game.gb", zero_rom());
+  put_text_files(dir, c.before);
+  const ToolRun run = dir.run_once({"DUMP_TEXT", "game.gb"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, console_keeping(c.main_kept, c.intro_kept));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(text_files(dir), c.after);
+}
+
+const std::string kMain = zero_rom_main_script();
+const std::string kIntro = zero_rom_intro_script();
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptKeeping,
+    testing::Values(
+        KeepCase{"FirstRunKeepsNothing", {}, {{"script.txt", kMain}, {"script_intro.txt", kIntro}}},
+        KeepCase{"SameBytesAgainKeepNothing",
+                 {{"script.txt", kMain}, {"script_intro.txt", kIntro}},
+                 {{"script.txt", kMain}, {"script_intro.txt", kIntro}}},
+        KeepCase{"EditedScriptIsKeptAsOne",
+                 {{"script.txt", "my translation\r\n"}, {"script_intro.txt", kIntro}},
+                 {{"script.txt", kMain},
+                  {"script.1.txt", "my translation\r\n"},
+                  {"script_intro.txt", kIntro}},
+                 "text//script.1.txt"},
+        KeepCase{"BothEditedScriptsAreKept",
+                 {{"script.txt", "main"}, {"script_intro.txt", ""}},
+                 {{"script.txt", kMain},
+                  {"script.1.txt", "main"},
+                  {"script_intro.txt", kIntro},
+                  {"script_intro.1.txt", ""}},
+                 "text//script.1.txt",
+                 "text//script_intro.1.txt"},
+        // Only "script.N.txt" counts for the main script, whatever else the folder holds.
+        KeepCase{"NumberedOneAboveTheHighestOfTheSameScript",
+                 {{"script.txt", "third"},
+                  {"script.1.txt", "first"},
+                  {"script.3.txt", "second"},
+                  {"script_intro.7.txt", "intro"},
+                  {"script.x.txt", "x"},
+                  {"script.0.txt", "zero"}},
+                 {{"script.txt", kMain},
+                  {"script.1.txt", "first"},
+                  {"script.3.txt", "second"},
+                  {"script.4.txt", "third"},
+                  {"script_intro.7.txt", "intro"},
+                  {"script.x.txt", "x"},
+                  {"script.0.txt", "zero"},
+                  {"script_intro.txt", kIntro}},
+                 "text//script.4.txt"},
+        KeepCase{"UnfinishedFilesOfAStoppedRunAreCleanedUp",
+                 {{"script.unfinished.txt", "half"}, {"script_intro.unfinished.txt", "half"}},
+                 {{"script.txt", kMain}, {"script_intro.txt", kIntro}}}),
+    [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+
+// Run after run, as a translator edits: each differing script gets the next number, and a run
+// that writes what is already there keeps nothing and says nothing.
+TEST(ScriptKeeping, EachDifferingRunKeepsTheNextNumber) {
+  ToolDirectory dir;
+  dir.write_file("game.gb", zero_rom());
+  put_text_files(dir, {{"script.txt", "edit 1"}});
+  EXPECT_EQ(dir.run_once({"DUMP_TEXT", "game.gb"}).out, console_keeping("text//script.1.txt", ""));
+  dir.write_file("text/script.txt", std::string("edit 2"));
+  EXPECT_EQ(dir.run_once({"DUMP_TEXT", "game.gb"}).out, console_keeping("text//script.2.txt", ""));
+  EXPECT_EQ(dir.run_once({"DUMP_TEXT", "game.gb"}).out, console_keeping("", ""));
+  EXPECT_EQ(text_files(dir), (Files{{"script.txt", kMain},
+                                    {"script.1.txt", "edit 1"},
+                                    {"script.2.txt", "edit 2"},
+                                    {"script_intro.txt", kIntro}}));
+}
+
+// A write that fails part-way leaves the earlier scripts as they were and no file of the run.
+TEST(ScriptKeeping, WriteThatFailsLeavesTheEarlierScript) {
+  TestContext t;
+  t.set_rom(zero_rom());
+  MemoryWorkspace workspace;
+  workspace.scripts[kMainScript] = "earlier main";
+  workspace.scripts[kIntroScript] = "earlier intro";
+  workspace.script_fail_after = 100;
+  StringSink errors;
+  EXPECT_EQ(run_dump_text(*t.ctx, workspace, errors), kExitFailure);
+  EXPECT_EQ(errors.bytes, "ERROR - TEXT write failed\r\n");
+  EXPECT_EQ(workspace.scripts,
+            (Files{{kMainScript, "earlier main"}, {kIntroScript, "earlier intro"}}));
+}
+
+// A ROM whose first bank has kLongPointers entries alternating between two strings of 0x01 that
+// run to the window's end, each its own group: a main script of some 24 MB, long enough to be
+// stopped anywhere in it.
+constexpr uint32_t kLongPointers = 100;
+constexpr uint32_t kLongFirstString = 0x4000 + 2 * kLongPointers;
+constexpr uint32_t kBankBase = 0x38000 - 0x4000;  // the ROM offset of window index 0
+
+std::vector<uint8_t> long_dump_rom() {
+  std::vector<uint8_t> rom = zero_rom();
+  for (uint32_t i = 0; i < kLongPointers; ++i) {
+    const uint32_t pointer = kLongFirstString + i % 2;
+    put_bytes(rom, 0x38000 + 2 * i,
+              {static_cast<uint8_t>(pointer), static_cast<uint8_t>(pointer >> 8)});
+  }
+  // The run of 0x01 covers bank 0x3C000's first pointer too (0x0101: an empty table).
+  std::fill(rom.begin() + kBankBase + kLongFirstString, rom.begin() + kBankBase + 0x10000, 0x01);
+  return rom;
+}
+
+std::string long_dump_main() {
+  std::string out = kExpectedMainHeader;
+  for (uint32_t i = 0; i < kLongPointers; ++i) {
+    const uint32_t pointer = kLongFirstString + i % 2;
+    out += group(kBankBase + pointer, i, 1, repeat("<$01>", 0x10000 - pointer) + "<CODE FF>");
+  }
+  return out + trailer(0x38000, kBankBase + 0x10000) + trailer(0x3C000, 0x3C000) +
+         trailer(0x4C000, 0x4C000);
+}
+
+// A run killed at any moment (before its scripts are begun, while one is written, while it is
+// put in place) leaves each script whole, with its earlier bytes or its new ones, and never
+// without a file even for a moment. The earlier bytes of a replaced script are kept; a kept copy
+// or an unfinished file may stay, and the next run cleans up the unfinished ones.
+TEST(ScriptKeeping, KilledAtAnyMomentLeavesEachScriptWholeOldOrNew) {
+#ifdef _WIN32
+  constexpr int kKills = 8;
+#else
+  constexpr int kKills = 30;
+#endif
+  ToolDirectory dir;
+  dir.write_file("game.gb", long_dump_rom());
+  const Files earlier{{"script.txt", "earlier main"}, {"script_intro.txt", "earlier intro"}};
+  const std::string main = long_dump_main();
+  put_text_files(dir, earlier);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(dir.run_once({"DUMP_TEXT", "game.gb"}).status, 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  ASSERT_TRUE(dir.read_file("text/script.txt") == main) << "the whole run's main script";
+
+  std::mt19937 random(20261212);
+  std::uniform_int_distribution<int64_t> moment(0, whole.count() * 6 / 5);
+  int killed = 0;
+  for (int i = 0; i < kKills; ++i) {
+    fs::remove_all(dir.path() / "text");
+    put_text_files(dir, earlier);
+    std::atomic<bool> running{true};
+    std::atomic<bool> missing{false};
+    std::thread watcher([&] {
+      while (running) {
+        if (!fs::exists(dir.path() / "text" / "script.txt") ||
+            !fs::exists(dir.path() / "text" / "script_intro.txt"))
+          missing = true;
+      }
+    });
+    const auto delay = std::chrono::microseconds(moment(random));
+    killed += dir.run_killed({"DUMP_TEXT", "game.gb"}, delay) ? 1 : 0;
+    running = false;
+    watcher.join();
+    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us");
+    EXPECT_FALSE(missing) << "a script was without a file for a moment";
+    const Files after = text_files(dir);
+    const std::string main_now = after.at("script.txt");
+    const std::string intro_now = after.at("script_intro.txt");
+    EXPECT_TRUE(main_now == "earlier main" || main_now == main) << main_now.size() << " bytes";
+    EXPECT_TRUE(intro_now == "earlier intro" || intro_now == kIntro) << intro_now.size();
+    bool main_kept = false;
+    bool intro_kept = false;
+    for (const auto& [name, bytes] : after) {
+      if (name == "script.txt" || name == "script_intro.txt" || name == "script.unfinished.txt" ||
+          name == "script_intro.unfinished.txt")
+        continue;
+      if (name == "script.1.txt" && bytes == "earlier main") {
+        main_kept = true;
+      } else if (name == "script_intro.1.txt" && bytes == "earlier intro") {
+        intro_kept = true;
+      } else {
+        ADD_FAILURE() << "unexpected file " << name;
+      }
+    }
+    EXPECT_TRUE(main_now == "earlier main" || main_kept) << "the earlier main script is lost";
+    EXPECT_TRUE(intro_now == "earlier intro" || intro_kept) << "the earlier intro is lost";
+  }
+  EXPECT_GE(killed, kKills / 4) << "too few runs were stopped before their end";
+  // The next run finds what the last one left and cleans up its unfinished files.
+  EXPECT_EQ(dir.run_once({"DUMP_TEXT", "game.gb"}).status, 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "text" / "script.unfinished.txt"));
+  EXPECT_FALSE(fs::exists(dir.path() / "text" / "script_intro.unfinished.txt"));
+}
+
+#ifdef _WIN32
+
+// Another program holds the earlier script open without letting it be deleted, as an editor may:
+// the new script cannot be put in place. The run stops with the write error and leaves the
+// earlier script as it was and nothing else.
+TEST(ScriptKeeping, ScriptHeldOpenByAnotherProgramStaysAsItWas) {
+  ToolDirectory dir;
+  dir.write_file("game.gb", zero_rom());
+  put_text_files(dir, {{"script.txt", "held"}});
+  HANDLE held = CreateFileW((dir.path() / "text" / "script.txt").c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ToolRun run = dir.run_once({"DUMP_TEXT", "game.gb"});
+  CloseHandle(held);
+  EXPECT_EQ(run.status, kFailureStatus);
+  EXPECT_EQ(run.out, table_not_found("table//table_dump.txt") + empty_banks_console());
+  EXPECT_EQ(run.err, "ERROR - TEXT write failed\r\n");
+  EXPECT_EQ(text_files(dir), (Files{{"script.txt", "held"}}));
+}
+
+#else
+
+// text/ on a full disk: files stop growing at the limit. The main script (600 bytes) fits in
+// 1024 and its earlier bytes are kept; the intro script (about 9 KiB) does not, and stays as it
+// was. With 512, neither fits.
+TEST(ScriptKeeping, FullDiskLeavesTheEarlierScripts) {
+  struct Case {
+    uint64_t limit;
+    std::string out;
+    Files after;
+  };
+  const std::string kEarlier(20000, 'x');
+  const Case cases[] = {
+      {512,
+       table_not_found("table//table_dump.txt") + empty_banks_console(),
+       {{"script.txt", kEarlier}, {"script_intro.txt", kEarlier}}},
+      {1024,
+       table_not_found("table//table_dump.txt") + empty_banks_console() +
+           kept_line(kMainScript, "text//script.1.txt") +
+           table_not_found("table//table_intro.txt") + intro_console(),
+       {{"script.txt", kMain}, {"script.1.txt", kEarlier}, {"script_intro.txt", kEarlier}}},
+  };
+  for (const Case& c : cases) {
+    ToolDirectory dir;
+    dir.write_file("game.gb", zero_rom());
+    put_text_files(dir, {{"script.txt", kEarlier}, {"script_intro.txt", kEarlier}});
+    RunLimits limits;
+    limits.file_size = c.limit;
+    const ToolRun run = dir.run_once({"DUMP_TEXT", "game.gb"}, limits);
+    EXPECT_EQ(run.status, kFailureStatus) << c.limit;
+    EXPECT_EQ(run.out, c.out) << c.limit;
+    EXPECT_EQ(run.err, "ERROR - TEXT write failed\r\n") << c.limit;
+    EXPECT_EQ(text_files(dir), c.after) << c.limit;
+  }
+}
+
+// Links, devices and permissions, run as a user who is not root: a link or a device is written
+// through in place as it always was, with nothing kept; an earlier script that cannot be written
+// stops the run where its script is created; a folder that takes no new file gets its scripts
+// written in place.
+struct PlaceCase {
+  const char* name;
+  std::function<void(const ToolDirectory&)> prepare;  // after the ROM and an open text/
+  int status;
+  std::string out;
+  std::string err;
+  Files after;  // every file of text/ afterwards (links read through)
+  std::function<void(const ToolDirectory&)> check;  // anything else to check, or empty
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ScriptPlaces : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(ScriptPlaces, ConsoleStatusAndFiles) {
+  const PlaceCase& c = GetParam();
+  ToolDirectory dir;
+  dir.write_file("game.gb", zero_rom());
+  fs::create_directories(dir.path() / "text");
+  fs::permissions(dir.path() / "text", fs::perms::all);
+  c.prepare(dir);
+  RunLimits limits;
+  limits.unprivileged = true;
+  const ToolRun run = dir.run_once({"DUMP_TEXT", "game.gb"}, limits);
+  fs::permissions(dir.path() / "text", fs::perms::all);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(text_files(dir), c.after);
+  if (c.check) c.check(dir);
+}
+
+// An earlier script anybody may write.
+void writable_script(const ToolDirectory& dir, const std::string& name, const std::string& bytes) {
+  dir.write_file("text/" + name, bytes);
+  fs::permissions(dir.path() / "text" / name, fs::perms::owner_read | fs::perms::owner_write |
+                                                  fs::perms::group_read | fs::perms::group_write |
+                                                  fs::perms::others_read | fs::perms::others_write);
+}
+
+const std::string kBothConsole = console_keeping("", "");
+const std::string kMainConsole = table_not_found("table//table_dump.txt") + empty_banks_console();
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptPlaces,
+    testing::Values(PlaceCase{"LinkIsWrittenThroughAndNothingIsKept",
+                              [](const ToolDirectory& dir) {
+                                writable_script(dir, "../mine.txt", "my translation");
+                                fs::create_symlink("../mine.txt",
+                                                   dir.path() / "text" / "script.txt");
+                              },
+                              0,
+                              kBothConsole,
+                              "",
+                              {{"script.txt", kMain}, {"script_intro.txt", kIntro}},
+                              [](const ToolDirectory& dir) {
+                                EXPECT_TRUE(fs::is_symlink(dir.path() / "text" / "script.txt"));
+                                EXPECT_EQ(dir.read_file("mine.txt"), kMain);
+                              }},
+                    PlaceCase{"DevNullTakesTheScript",
+                              [](const ToolDirectory& dir) {
+                                fs::create_symlink("/dev/null", dir.path() / "text" / "script.txt");
+                              },
+                              0,
+                              kBothConsole,
+                              "",
+                              {{"script.txt", ""}, {"script_intro.txt", kIntro}},
+                              {}},
+                    PlaceCase{"ReadOnlyScriptStopsWhereItIsCreated",
+                              [](const ToolDirectory& dir) {
+                                dir.write_file("text/script.txt", std::string("my translation"));
+                                fs::permissions(dir.path() / "text" / "script.txt",
+                                                fs::perms::owner_read | fs::perms::group_read |
+                                                    fs::perms::others_read);
+                              },
+                              kFailureStatus,
+                              table_not_found("table//table_dump.txt"),
+                              "ERROR - no TEXT dir\r\n",
+                              {{"script.txt", "my translation"}},
+                              {}},
+                    PlaceCase{"ReadOnlyIntroScriptStopsWhereItIsCreated",
+                              [](const ToolDirectory& dir) {
+                                dir.write_file("text/script_intro.txt", std::string("my intro"));
+                                fs::permissions(dir.path() / "text" / "script_intro.txt",
+                                                fs::perms::owner_read | fs::perms::group_read |
+                                                    fs::perms::others_read);
+                              },
+                              kFailureStatus,
+                              kMainConsole + table_not_found("table//table_intro.txt"),
+                              "ERROR - no TEXT dir\r\n",
+                              {{"script.txt", kMain}, {"script_intro.txt", "my intro"}},
+                              {}},
+                    PlaceCase{"FolderThatTakesNoNewFileGetsScriptsWrittenInPlace",
+                              [](const ToolDirectory& dir) {
+                                writable_script(dir, "script.txt", "my translation");
+                                writable_script(dir, "script_intro.txt", "my intro");
+                                fs::permissions(dir.path() / "text",
+                                                fs::perms::owner_read | fs::perms::owner_exec |
+                                                    fs::perms::group_read | fs::perms::group_exec |
+                                                    fs::perms::others_read |
+                                                    fs::perms::others_exec);
+                              },
+                              0,
+                              kBothConsole,
+                              "",
+                              {{"script.txt", kMain}, {"script_intro.txt", kIntro}},
+                              {}},
+                    PlaceCase{"FolderThatTakesNoNewFileAndHasNoScript",
+                              [](const ToolDirectory& dir) {
+                                fs::permissions(dir.path() / "text",
+                                                fs::perms::owner_read | fs::perms::owner_exec |
+                                                    fs::perms::group_read | fs::perms::group_exec |
+                                                    fs::perms::others_read |
+                                                    fs::perms::others_exec);
+                              },
+                              kFailureStatus,
+                              table_not_found("table//table_dump.txt"),
+                              "ERROR - no TEXT dir\r\n",
+                              {},
+                              {}}),
+    [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
+// A pipe as the script is written through: what comes out of it is the script.
+TEST(ScriptPlaces, PipeTakesTheScript) {
+  ToolDirectory dir;
+  dir.write_file("game.gb", zero_rom());
+  fs::create_directories(dir.path() / "text");
+  const fs::path fifo = dir.path() / "text" / "script.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string taken;
+  std::thread reader([&] {
+    std::ifstream in(fifo, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    taken = bytes.str();
+  });
+  const ToolRun run = dir.run_once({"DUMP_TEXT", "game.gb"});
+  reader.join();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kBothConsole);
+  EXPECT_EQ(taken, kMain);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(dir.read_file("text/script_intro.txt"), kIntro);
+}
+
+#endif
+
+}  // namespace
+}  // namespace quorin::test

@@ -1,0 +1,113 @@
+#include "support/expected.h"
+
+#include <cstdio>
+
+#include "rom/fixed_dump.h"
+#include "support/expected_headers.h"
+
+namespace quorin::test {
+
+std::string hex(uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
+}
+
+std::string repeat(const std::string& text, size_t count) {
+  std::string out;
+  out.reserve(text.size() * count);
+  for (size_t i = 0; i < count; ++i)
+    out += text;
+  return out;
+}
+
+std::string range(uint32_t start, uint32_t end) {
+  return hex(start, 6) + "-" + hex(end, 6);
+}
+
+std::string trailer(uint32_t start, uint32_t end) {
+  return "\r\n//[FILE] " + range(start, end) + kExpectedSlashLine + "\r\n\r\n\r\n";
+}
+
+std::string group(uint32_t string_offset, uint32_t entry_index, size_t writes,
+                  const std::string& body) {
+  return "\r\n//[" + hex(string_offset, 6) + " = " + hex(entry_index, 4) + "]" +
+         repeat("\r\n#WRITE(PtrTable)", writes) + "\r\n\r\n" + body + "\r\n\r\n";
+}
+
+std::string empty_banks() {
+  return trailer(0x38000, 0x38000) + trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000);
+}
+
+namespace {
+
+uint32_t block_end(const FixedBlock& block) {
+  return block.address + static_cast<uint32_t>(block.characters_per_line * block.lines);
+}
+
+// A block's head: "#JMP($A)", two line breaks and "\r\n//[AAAAAA]" with two more.
+std::string block_head(uint32_t address) {
+  return "#JMP($" + hex(address, 0) + ")\r\n\r\n\r\n//[" + hex(address, 6) + "]\r\n\r\n";
+}
+
+// A block's close: its #WARN line and trailer.
+std::string block_close(uint32_t address, uint32_t end) {
+  return "\r\n#WARN($" + hex(end, 0) + ", \"Intro $" + hex(end, 0) + "\")\r\n\r\n" +
+         trailer(address, end);
+}
+
+}  // namespace
+
+std::string intro_block(uint32_t address, uint32_t end, const std::string& line, int lines) {
+  return block_head(address) + repeat(line + "\r\n", static_cast<size_t>(lines)) +
+         block_close(address, end);
+}
+
+std::string intro_script(const std::function<std::string(uint32_t)>& token) {
+  std::string out = kExpectedIntroHeader;
+  for (const FixedBlock& b : kIntroBlocks) {
+    out += block_head(b.address);
+    uint32_t offset = b.address;
+    for (int line = 0; line < b.lines; ++line) {
+      for (int i = 0; i < b.characters_per_line; ++i)
+        out += token(offset++);
+      out += "\r\n";
+    }
+    out += block_close(b.address, block_end(b));
+  }
+  return out;
+}
+
+std::string intro_of(const std::string& token) {
+  return intro_script([&](uint32_t) { return token; });
+}
+
+std::string file_line(uint32_t start, uint32_t end) {
+  return "\r\n[FILE] " + range(start, end);
+}
+
+std::string empty_banks_console() {
+  return file_line(0x38000, 0x38000) + file_line(0x3C000, 0x3C000) + file_line(0x4C000, 0x4C000);
+}
+
+std::string intro_console() {
+  std::string out;
+  for (const FixedBlock& b : kIntroBlocks)
+    out += file_line(b.address, block_end(b));
+  return out;
+}
+
+std::string table_not_found(const std::string& path) {
+  return "\r\nTable file not found: " + path;
+}
+
+std::string not_whole_rom(uint32_t size) {
+  return "\r\nWARNING - not a whole ROM: it ends at " + hex(size, 6) +
+         ", the last text bank at 050000";
+}
+
+std::string kept_line(const std::string& script, const std::string& kept) {
+  return "\r\nThe earlier " + script + " differs: kept as " + kept;
+}
+
+}  // namespace quorin::test

@@ -1,0 +1,50 @@
+// What the tool must write, built from the format's rules: script sections and console lines, each
+// written out once here for every test that expects it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quorin::test {
+
+// value in upper-case hexadecimal, zero-padded to at least `digits` digits.
+std::string hex(uint32_t value, int digits);
+// text `count` times over.
+std::string repeat(const std::string& text, size_t count);
+// "SSSSSS-EEEEEE": two ROM offsets of at least six digits.
+std::string range(uint32_t start, uint32_t end);
+
+// --- Script sections ---
+
+// A section trailer: "\r\n//[FILE] range", the slash line and three line breaks.
+std::string trailer(uint32_t start, uint32_t end);
+// One entry group of the main script: its head, `writes` #WRITE lines and the string's body.
+std::string group(uint32_t string_offset, uint32_t entry_index, size_t writes,
+                  const std::string& body);
+// The three text banks, each with an empty pointer table.
+std::string empty_banks();
+// The intro section of a block that dumps without fault: `lines` lines `line` and its trailer.
+std::string intro_block(uint32_t address, uint32_t end, const std::string& line, int lines);
+// The whole intro script when no block faults; token(offset) renders the ROM byte at offset.
+std::string intro_script(const std::function<std::string(uint32_t)>& token);
+// The whole intro script with every byte rendered as `token`.
+std::string intro_of(const std::string& token);
+
+// --- Console lines (standard output) ---
+
+// "\r\n[FILE] range": a section that ended without fault.
+std::string file_line(uint32_t start, uint32_t end);
+// The three empty banks' lines.
+std::string empty_banks_console();
+// The five intro blocks' lines.
+std::string intro_console();
+// "\r\nTable file not found: PATH".
+std::string table_not_found(const std::string& path);
+// The line for a ROM of `size` bytes that ends before the last text bank does.
+std::string not_whole_rom(uint32_t size);
+// The line for an earlier script that was kept under another name.
+std::string kept_line(const std::string& script, const std::string& kept);
+
+}  // namespace quorin::test
