@@ -30,10 +30,10 @@ enum class What : uint8_t {
   kPairNeverRead,  // a pair whose first byte is not FA or FD
   kGivenAgain,     // the key had a text; this line replaces it
   kEmptied,        // the key had a text; this line's empty one removes it
-  kCut,            // the text is longer than 39 bytes (number: CutFlags)
+  kCut,            // the text is longer than 39 bytes (number: the kCut... flags)
   kNulFirst,       // a NUL right after '=' and something behind it: nothing is stored
   kNulInText,      // a NUL inside the text: what follows is lost
-  kEdgeSpace,      // a space at the text's start or end (number: EdgeSpace)
+  kEdgeSpace,      // a space at the text's start or end (number: kAtTheEnd, SpaceKind)
   kToken,          // a token the dump writes, inside the text
   kCommentInText,  // something that looks like a comment after the text
   kEntryInText,    // something that looks like another entry after the text
