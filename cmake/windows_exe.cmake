@@ -24,3 +24,4 @@ endfunction()
 
 quorin_windows_exe(quorin-dump "Extracts the text of a Quorin ROM into script files")
 quorin_windows_exe(quorin-table-check "Shows the mistakes of quorin-dump's table files")
+quorin_windows_exe(dump-rom "Dumps the text of a Quorin ROM dropped onto it")

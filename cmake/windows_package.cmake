@@ -1,12 +1,10 @@
 # The release archive for Windows users (cmake --workflow --preset windows-package): one folder
-# holding quorin-dump.exe, quorin-table-check.exe, dump-rom.bat (drop a ROM on it to dump it),
+# holding quorin-dump.exe, quorin-table-check.exe, dump-rom.exe (drop a ROM on it to dump it),
 # QUICKSTART.txt (CR LF, for Notepad), the README, the example tables under examples\table\ (a
 # start for the user's own table\) and an empty text\ for the scripts, so that the folder can be
 # worked in.
-install(TARGETS quorin-dump quorin-table-check RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md
-              ${PROJECT_SOURCE_DIR}/packaging/windows/QUICKSTART.txt
-              ${PROJECT_SOURCE_DIR}/packaging/windows/dump-rom.bat
+install(TARGETS quorin-dump quorin-table-check dump-rom RUNTIME DESTINATION .)
+install(FILES ${QUORIN_WINDOWS_GUIDE} ${PROJECT_SOURCE_DIR}/packaging/windows/QUICKSTART.txt
         DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/table/table_dump.txt
               ${PROJECT_SOURCE_DIR}/examples/table/table_intro.txt

@@ -4,16 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/console.h"
 #include "driver/file_workspace.h"
 #include "io/file_io.h"
 #include "io/script_writer.h"
 #include "io/text_line.h"
 #include "table/table_check.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace quorin {
 
@@ -30,14 +26,7 @@ TableCheck g_check;
 ScriptWriter g_report;
 uint8_t g_read_buffer[kCheckReadSize];
 
-// Console streams pass bytes unchanged, so every line break stays the CR LF the checker writes.
-void use_binary_console() {
-#ifdef _WIN32
-  (void)_setmode(_fileno(stdout), _O_BINARY);
-  (void)_setmode(_fileno(stderr), _O_BINARY);
-#endif
-}
-
+// Writes text without its terminator; returns what the sink returned.
 bool write_literal(ByteSink& sink, const char* text) {
   return sink.write(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
 }

@@ -19,6 +19,11 @@ inline constexpr char kCheckUsageMessage[] =
 // no file is checked.
 inline constexpr const char* kCheckHelpArguments[] = {"--help", "-h"};
 
+// For a Windows user who started the checker from Explorer without a file.
+inline constexpr char kCheckExplorerHint[] =
+    "\nTo check your tables with the mouse, drop table_dump.txt and table_intro.txt onto"
+    "\nquorin-table-check.exe: it shows what it finds and waits for a key.";
+
 // Runs the checker on the process's arguments and console; returns the exit status (0, 1 or 2).
 int run_table_check(int argc, const char* const* argv);
 

@@ -3,31 +3,34 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/console.h"
 #include "driver/context.h"
 #include "driver/file_workspace.h"
 #include "driver/job.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace quorin {
 
 namespace {
 
-// Console streams pass bytes unchanged, so every line break stays the CR LF the tool writes.
-void use_binary_console() {
-#ifdef _WIN32
-  (void)_setmode(_fileno(stdout), _O_BINARY);
-  (void)_setmode(_fileno(stderr), _O_BINARY);
-#endif
-}
-
 // Static: the table and the window are far too large for the stack.
 DumpContext g_context;
 
 }  // namespace
+
+int dump_rom_file(std::FILE* rom_file, ByteSink& console, ByteSink& errors) {
+  FileRom rom(rom_file);
+  FileWorkspace workspace;
+  g_context.rom = &rom;
+  g_context.console = &console;
+  const int status = run_dump_text(g_context, workspace, errors);
+  // The ROM was only read: closing it cannot lose anything.
+  (void)std::fclose(rom_file);
+  return status;
+}
+
+const RunReport& last_run_report() {
+  return g_context.report;
+}
 
 int run_command_line(int argc, const char* const* argv) {
   use_binary_console();
@@ -40,15 +43,11 @@ int run_command_line(int argc, const char* const* argv) {
     (void)std::fclose(rom_file);
     return kExitSuccess;
   }
+  return dump_rom_file(rom_file, console, errors);
+}
 
-  FileRom rom(rom_file);
-  FileWorkspace workspace;
-  g_context.rom = &rom;
-  g_context.console = &console;
-  const int status = run_dump_text(g_context, workspace, errors);
-  // The ROM was only read: closing it cannot lose anything.
-  (void)std::fclose(rom_file);
-  return status;
+bool is_dump_command(int argc, const char* const* argv) {
+  return argc >= 3 && std::strcmp(argv[1], kDumpTextKeyword) == 0;
 }
 
 }  // namespace quorin

@@ -63,10 +63,11 @@ bool copy_bytes(std::FILE* in, std::FILE* out) {
 // Static: two UTF-16 names at a time, each as long as a command line may be.
 wchar_t g_wide[2][kCommandLineUnits];
 
-// path as a UTF-16 name in the static buffer `slot` (0 or 1); nullptr when it is not UTF-8.
+// path as the UTF-16 name Windows opens it by, in the static buffer `slot` (0 or 1); nullptr
+// when it is not UTF-8.
 const wchar_t* wide(const char* path, int slot) {
   wchar_t* name = g_wide[slot];
-  return utf8_to_utf16(path, name, kCommandLineUnits) == kNoFit ? nullptr : name;
+  return windows_path(path, name, kCommandLineUnits) == kNoFit ? nullptr : name;
 }
 
 #endif

@@ -1,12 +1,30 @@
 #include "driver/command_line.h"
 
 #ifdef _WIN32
+#include <cstdio>
+
+#include "driver/console.h"
 #include "driver/unicode_names.h"
+#include "io/file_io.h"
+
+namespace {
+
+// The tool; in a window of its own, which closes as it ends, it then says how it is used (unless
+// it was given a whole command) and waits for a key.
+int run_in_any_window(int argc, const char* const* argv) {
+  const int status = quorin::run_command_line(argc, argv);
+  quorin::FileSink console(stdout, true);
+  quorin::end_in_own_window(console, !quorin::is_dump_command(argc, argv),
+                            quorin::kExplorerUsageMessage);
+  return status;
+}
+
+}  // namespace
 
 // Windows passes the command line as UTF-16, which holds every name the file system allows;
 // the tool takes it as UTF-8 (linked with -municode, which makes this the entry point).
 int wmain(int argc, wchar_t** argv) {
-  return quorin::run_on_utf8_arguments(argc, argv, quorin::run_command_line);
+  return quorin::run_on_utf8_arguments(argc, argv, run_in_any_window);
 }
 #else
 int main(int argc, char** argv) {

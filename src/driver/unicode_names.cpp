@@ -5,7 +5,15 @@
 #include <iterator>
 
 #ifdef _WIN32
-#include <wchar.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cwchar>
 #endif
 
 namespace quorin {
@@ -158,13 +166,49 @@ int run_on_utf8_arguments(int argc, const wchar_t* const* argv,
   return run(count, arguments.words);
 }
 
+#ifdef _WIN32
+
+size_t windows_path(const char* path, wchar_t* dst, size_t capacity) {
+  // Static: a path may be as long as a whole command line.
+  static wchar_t given[kCommandLineUnits];
+  const size_t units = utf8_to_utf16(path, given, kCommandLineUnits);
+  if (units == kNoFit) return kNoFit;
+  static constexpr wchar_t kVerbatim[] = L"\\\\?\\";
+  static constexpr wchar_t kVerbatimShare[] = L"\\\\?\\UNC";
+  constexpr size_t kVerbatimUnits = std::size(kVerbatim) - 1;
+  constexpr size_t kVerbatimShareUnits = std::size(kVerbatimShare) - 1;
+  const bool verbatim = std::wcsncmp(given, kVerbatim, kVerbatimUnits) == 0;
+  if (units < kLongPathUnits || verbatim) {
+    if (units >= capacity) return kNoFit;
+    std::wmemcpy(dst, given, units + 1);
+    return units;
+  }
+  // A long path is only opened whole from its full form behind the verbatim prefix, which
+  // GetFullPathNameW gives with backslashes and without "." and "..".
+  static wchar_t full[kCommandLineUnits];
+  const DWORD length = GetFullPathNameW(given, kCommandLineUnits, full, nullptr);
+  if (length == 0 || length >= kCommandLineUnits) return kNoFit;
+  const bool share = full[0] == L'\\' && full[1] == L'\\';
+  // A share's \\server\share becomes \\?\UNC\server\share: one of its two backslashes stays.
+  const wchar_t* rest = share ? full + 1 : full;
+  const size_t rest_units = share ? length - 1 : length;
+  const wchar_t* prefix = share ? kVerbatimShare : kVerbatim;
+  const size_t prefix_units = share ? kVerbatimShareUnits : kVerbatimUnits;
+  if (prefix_units + rest_units >= capacity) return kNoFit;
+  std::wmemcpy(dst, prefix, prefix_units);
+  std::wmemcpy(dst + prefix_units, rest, rest_units + 1);
+  return prefix_units + rest_units;
+}
+
+#endif
+
 std::FILE* open_file(const char* path, const char* mode) {
 #ifdef _WIN32
   // Static: a path may be as long as a whole command line.
   static wchar_t wide_path[kCommandLineUnits];
   constexpr size_t kModeUnits = 8;
   wchar_t wide_mode[kModeUnits];
-  if (utf8_to_utf16(path, wide_path, kCommandLineUnits) == kNoFit ||
+  if (windows_path(path, wide_path, kCommandLineUnits) == kNoFit ||
       utf8_to_utf16(mode, wide_mode, kModeUnits) == kNoFit)
     return nullptr;
   return _wfopen(wide_path, wide_mode);

@@ -45,6 +45,16 @@ int utf8_arguments(int argc, const wchar_t* const* argv, Utf8Arguments& args);
 int run_on_utf8_arguments(int argc, const wchar_t* const* argv,
                           int (*run)(int argc, const char* const* argv));
 
+#ifdef _WIN32
+// Windows opens a path of this many UTF-16 units or more only in its verbatim form (\\?\C:\...).
+inline constexpr size_t kLongPathUnits = 260 - 12;
+
+// Writes the UTF-8 path as the UTF-16 name Windows opens it by into dst (with a terminator): as it
+// is, or for a long path, its full form behind the verbatim prefix "\\?\" ("\\?\UNC\" for a
+// share). Returns the units before the terminator, or kNoFit when it is not UTF-8 or does not fit.
+size_t windows_path(const char* path, wchar_t* dst, size_t capacity);
+#endif
+
 // Opens the file at a UTF-8 path with an fopen mode; nullptr when it cannot be opened. On Windows
 // the path is opened by its UTF-16 name; elsewhere the bytes are the name.
 std::FILE* open_file(const char* path, const char* mode);

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The indented block that follows the README's line holding `marker` (after one empty line),
 // without its indent, one string a line.
 std::vector<std::string> readme_block(const std::string& marker) {
-  std::ifstream in(QUORIN_README_MD, std::ios::binary);
+  std::ifstream in(QUORIN_README, std::ios::binary);
   std::string line;
   while (std::getline(in, line) && line.find(marker) == std::string::npos) {
   }

@@ -178,5 +178,29 @@ TEST(OpenFile, WritesAndReadsFilesByTheirUtf8Names) {
   }
 }
 
+#ifdef _WIN32
+// A short path is opened as it is; a long one by its full form behind the verbatim prefix, which
+// Windows takes at any length.
+TEST(WindowsPath, LongPathsTakeTheVerbatimForm) {
+  static wchar_t name[kCommandLineUnits];
+  ASSERT_EQ(windows_path("text//script.txt", name, kCommandLineUnits), 16u);
+  EXPECT_EQ(std::wstring(name), L"text//script.txt");
+  const std::string folder(kLongPathUnits, 'a');
+  const size_t units =
+      windows_path(("C:\\" + folder + "\\.\\b/c.gb").c_str(), name, kCommandLineUnits);
+  ASSERT_NE(units, kNoFit);
+  EXPECT_EQ(std::wstring(name, units),
+            L"\\\\?\\C:\\" + std::wstring(folder.begin(), folder.end()) + L"\\b\\c.gb");
+  ASSERT_NE(windows_path(("\\\\server\\share\\" + folder).c_str(), name, kCommandLineUnits),
+            kNoFit);
+  EXPECT_EQ(std::wstring(name),
+            L"\\\\?\\UNC\\server\\share\\" + std::wstring(folder.begin(), folder.end()));
+  const std::string verbatim = "\\\\?\\C:\\" + folder + "\\.";
+  ASSERT_NE(windows_path(verbatim.c_str(), name, kCommandLineUnits), kNoFit);
+  EXPECT_EQ(std::wstring(name), std::wstring(verbatim.begin(), verbatim.end()));
+  EXPECT_EQ(windows_path(("C:\\" + folder).c_str(), name, kLongPathUnits), kNoFit);
+}
+#endif
+
 }  // namespace
 }  // namespace quorin::test

@@ -77,7 +77,8 @@ TEST_P(VersionResource, CarriesTheProjectVersionAndNames) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, VersionResource,
                          testing::Values(Program{"Dump", QUORIN_DUMP_EXE},
-                                         Program{"TableCheck", QUORIN_TABLE_CHECK_EXE}),
+                                         Program{"TableCheck", QUORIN_TABLE_CHECK_EXE},
+                                         Program{"DropTarget", QUORIN_DROP_EXE}),
                          [](const testing::TestParamInfo<Program>& info) {
                            return std::string(info.param.name);
                          });
@@ -85,9 +86,13 @@ INSTANTIATE_TEST_SUITE_P(Programs, VersionResource,
 TEST(VersionResource, DescriptionsTellTheProgramsApart) {
   std::vector<char> dump = version_info(QUORIN_DUMP_EXE);
   std::vector<char> check = version_info(QUORIN_TABLE_CHECK_EXE);
+  std::vector<char> drop = version_info(QUORIN_DROP_EXE);
   ASSERT_FALSE(dump.empty());
   ASSERT_FALSE(check.empty());
+  ASSERT_FALSE(drop.empty());
   EXPECT_NE(text_of(dump, L"FileDescription"), text_of(check, L"FileDescription"));
+  EXPECT_NE(text_of(dump, L"FileDescription"), text_of(drop, L"FileDescription"));
+  EXPECT_NE(text_of(check, L"FileDescription"), text_of(drop, L"FileDescription"));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
-// The text files of the Windows archive as Windows reads them: Notepad shows QUICKSTART.txt and
-// the command processor reads dump-rom.bat, both in whatever code page the system has.
+// The text files of the Windows archive as Windows reads them (Notepad shows them in whatever code
+// page the system has), and the guides: each explains every line the tool can print, and the
+// archive's guide speaks to a Windows user only and links only to what the archive holds.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -11,33 +15,37 @@
 namespace quorin::test {
 namespace {
 
-struct ShippedFile {
-  const char* name;
-  const char* path;
-};
-
-void PrintTo(const ShippedFile& f, std::ostream* os) {
-  *os << f.name;
-}
-
-std::string bytes_of(const char* path) {
+std::string bytes_of(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
 
+struct ShippedFile {
+  const char* name;
+  std::string path;
+  bool ascii;  // Notepad on any code page shows it right; else UTF-8 (a Markdown viewer's)
+};
+
+void PrintTo(const ShippedFile& f, std::ostream* os) {
+  *os << f.name;
+}
+
 class ShippedText : public testing::TestWithParam<ShippedFile> {};
 
-TEST_P(ShippedText, IsAsciiWithCrLfLineEnds) {
-  const std::string text = bytes_of(GetParam().path);
-  ASSERT_FALSE(text.empty()) << GetParam().path;
+TEST_P(ShippedText, HasCrLfLineEndsThroughout) {
+  const ShippedFile& file = GetParam();
+  const std::string text = bytes_of(file.path);
+  ASSERT_FALSE(text.empty()) << file.path;
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << "the last line ends too";
   size_t line = 1;
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    EXPECT_TRUE(byte == '\r' || byte == '\n' || (byte >= 0x20 && byte < 0x7F))
-        << "line " << line << ": byte " << static_cast<int>(byte);
+    if (file.ascii) {
+      EXPECT_TRUE(byte == '\r' || byte == '\n' || (byte >= 0x20 && byte < 0x7F))
+          << "line " << line << ": byte " << static_cast<int>(byte);
+    }
     if (byte == '\r') {
       EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "line " << line;
     }
@@ -48,20 +56,86 @@ TEST_P(ShippedText, IsAsciiWithCrLfLineEnds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Archive, ShippedText,
-                         testing::Values(ShippedFile{"QuickStart", QUORIN_QUICKSTART_TXT},
-                                         ShippedFile{"DumpRomBat", QUORIN_DUMP_ROM_BAT}),
-                         [](const testing::TestParamInfo<ShippedFile>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Archive, ShippedText,
+    testing::Values(ShippedFile{"QuickStart", QUORIN_QUICKSTART_TXT, true},
+                    ShippedFile{"Guide", QUORIN_WINDOWS_GUIDE, false},
+                    ShippedFile{"ExampleDumpTable", QUORIN_EXAMPLE_TABLES "/table_dump.txt", true},
+                    ShippedFile{"ExampleIntroTable", QUORIN_EXAMPLE_TABLES "/table_intro.txt",
+                                true}),
+    [](const testing::TestParamInfo<ShippedFile>& info) { return std::string(info.param.name); });
 
-TEST(QuickStart, ExplainsEveryFatalErrorByItsOwnWords) {
-  const std::string text = bytes_of(QUORIN_QUICKSTART_TXT);
-  for (const char* message :
-       {kNoRomArgsMessage, kNoRomFileMessage, kNoTextDirMessage, kWriteFailedMessage}) {
-    const std::string line(message, std::string(message).find('\n'));
-    EXPECT_NE(text.find(line), std::string::npos) << line;
+// Each kind of line the tool prints, as it starts.
+const char* const kConsoleLines[] = {
+    "WARNING - not a whole ROM: it ends at",
+    "[FILE] ",
+    "Table file not found: table//table_dump.txt",
+    "[LAYER2] CRASH ",
+    "[LAYER2] BAD DUMP COUNT = -",
+    "The earlier text//script.txt differs: kept as text//script.1.txt",
+};
+
+TEST(Guides, ExplainEveryLineTheToolPrints) {
+  for (const char* guide : {QUORIN_QUICKSTART_TXT, QUORIN_README, QUORIN_WINDOWS_GUIDE}) {
+    const std::string text = bytes_of(guide);
+    for (const char* line : kConsoleLines)
+      EXPECT_NE(text.find(line), std::string::npos) << guide << " lacks " << line;
+    for (const char* message :
+         {kNoRomArgsMessage, kNoRomFileMessage, kNoTextDirMessage, kWriteFailedMessage}) {
+      const std::string error(message, std::string(message).find('\n'));
+      EXPECT_NE(text.find(error), std::string::npos) << guide << " lacks " << error;
+    }
   }
+}
+
+// What a Linux user types, and what only the source folder holds.
+TEST(Guides, TheArchiveGuideSpeaksToWindowsUsersOnly) {
+  for (const char* guide : {QUORIN_QUICKSTART_TXT, QUORIN_WINDOWS_GUIDE}) {
+    std::string text = bytes_of(guide);
+    for (char& c : text)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word :
+         {"linux", "quickstart demo", "./", "~/", "apt-get", "sudo", "cmake", "docs/", "bashrc"})
+      EXPECT_EQ(text.find(word), std::string::npos) << guide << " has " << word;
+  }
+}
+
+// The anchor GitHub gives a heading: lower case, spaces as '-', other punctuation dropped.
+std::string anchor_of(const std::string& heading) {
+  std::string anchor;
+  for (char c : heading) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '-' || c == '_') {
+      anchor += static_cast<char>(std::tolower(byte));
+    } else if (c == ' ') {
+      anchor += '-';
+    }
+  }
+  return anchor;
+}
+
+TEST(Guides, EveryLinkOfTheArchiveGuideResolvesInsideTheArchive) {
+  const std::string text = bytes_of(QUORIN_WINDOWS_GUIDE);
+  std::set<std::string> anchors;
+  const std::regex heading("(^|\r\n)#+ ([^\r\n]+)");
+  for (std::sregex_iterator it(text.begin(), text.end(), heading), end; it != end; ++it)
+    anchors.insert(anchor_of((*it)[2]));
+  // The archive's files that a guide may link to (cmake/windows_package.cmake).
+  const std::set<std::string> members = {"QUICKSTART.txt", "README.md",
+                                         "examples/table/table_dump.txt",
+                                         "examples/table/table_intro.txt"};
+  const std::regex link("\\]\\(([^)]+)\\)");
+  size_t links = 0;
+  for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+    const std::string target = (*it)[1];
+    ++links;
+    if (target[0] == '#') {
+      EXPECT_TRUE(anchors.count(target.substr(1)) == 1) << target;
+    } else {
+      EXPECT_TRUE(members.count(target) == 1) << target;
+    }
+  }
+  EXPECT_GT(links, 0u) << "the guide's links were not found";
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ int run_command(const wchar_t* application, std::wstring command, const fs::path
 
 // The command line that starts program with args.
 std::wstring command_line(const char* program, const std::vector<std::string>& args) {
-  std::wstring command = quote(fs::absolute(program).wstring());
+  std::wstring command = quote(fs::absolute(utf8_path(program)).wstring());
   for (const std::string& arg : args)
     command += L" " + quote(widen(arg));
   return command;
@@ -178,19 +178,6 @@ bool run_and_end(const char* program, const fs::path& dir, const std::vector<std
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return running;
-}
-
-// The command processor's path.
-std::wstring command_processor() {
-  wchar_t system[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) throw std::runtime_error("no system directory");
-  return std::wstring(system, length) + L"\\cmd.exe";
-}
-
-// A path as Explorer passes a dropped file: in quotes only when it holds a space.
-std::wstring as_dropped(const std::wstring& path) {
-  return path.find(L' ') == std::wstring::npos ? path : L"\"" + path + L"\"";
 }
 
 #else
@@ -323,10 +310,16 @@ ToolRun ToolDirectory::run(const std::vector<std::string>& args) const {
 
 ToolRun ToolDirectory::run_once(const std::vector<std::string>& args,
                                 const RunLimits& limits) const {
+  return run_program_once(QUORIN_DUMP_EXE, args, limits);
+}
+
+ToolRun ToolDirectory::run_program_once(const std::string& program,
+                                        const std::vector<std::string>& args,
+                                        const RunLimits& limits) const {
   const fs::path out = capture("out");
   const fs::path err = capture("err");
   ToolRun result{};
-  result.status = run_tool(QUORIN_DUMP_EXE, path_, args, fs::path(), out, err, limits);
+  result.status = run_tool(program.c_str(), path_, args, fs::path(), out, err, limits);
   result.out = take_file(out);
   result.err = take_file(err);
   return result;
@@ -357,21 +350,6 @@ ToolRun ToolDirectory::run_program(const char* program, const std::vector<std::s
     return run_tool(program, path_, args, input, out, err);
   });
 }
-
-#ifdef _WIN32
-ToolRun ToolDirectory::run_batch(const fs::path& batch,
-                                 const std::vector<std::string>& args) const {
-  // /s: the command processor takes off the outer quotes and runs what stands between them.
-  std::wstring line = L"\"" + batch.wstring() + L"\"";
-  for (const std::string& arg : args)
-    line += L" " + as_dropped(widen(arg));
-  const std::wstring processor = command_processor();
-  const std::wstring command = L"cmd.exe /d /s /c \"" + line + L"\"";
-  return run_twice([&](const fs::path& out, const fs::path& err) {
-    return run_command(processor.c_str(), command, path_, fs::path(), out, err);
-  });
-}
-#endif
 
 template <class Start>
 ToolRun ToolDirectory::run_twice(const Start& start) const {

@@ -53,13 +53,11 @@ class ToolDirectory {
   bool run_killed(const std::vector<std::string>& args, std::chrono::microseconds delay) const;
   // Runs the tool here the same way, its standard input read from a file below the directory.
   ToolRun run_with_input(const std::vector<std::string>& args, const std::string& input) const;
-  // Runs another built program here the same way.
+  // Runs another built program (its UTF-8 path) here the same way.
   ToolRun run_program(const char* program, const std::vector<std::string>& args) const;
-#ifdef _WIN32
-  // Runs a batch file here through the command processor, as Explorer does for a file dropped
-  // on it, with args as the batch file's arguments.
-  ToolRun run_batch(const std::filesystem::path& batch, const std::vector<std::string>& args) const;
-#endif
+  // Runs another built program (its UTF-8 path) here once, as run_once does.
+  ToolRun run_program_once(const std::string& program, const std::vector<std::string>& args,
+                           const RunLimits& limits = {}) const;
 
  private:
   ToolRun run_program(const char* program, const std::vector<std::string>& args,

@@ -1,0 +1,25 @@
+// The process's console: its streams pass bytes unchanged, and on Windows a program can tell
+// whether its console window is its own, made for it when Explorer started it and closed when it
+// ends, so that it waits for a key before its words vanish.
+#pragma once
+
+#include "io/byte_io.h"
+
+namespace quorin {
+
+inline constexpr char kPressAnyKey[] = "\nPress any key to close this window.";
+
+// Makes standard output and standard error pass bytes unchanged (Windows: binary mode), so that
+// every line break stays the CR LF the tool writes.
+void use_binary_console();
+// True on Windows when this process is the only one in its console window, which takes keys:
+// started from Explorer, which closes the window when the program ends. False from a Command
+// Prompt or a script (the window has other processes, or there is none), and elsewhere.
+bool has_own_console();
+// Writes kPressAnyKey to out and waits for a key from the console.
+void wait_for_key(ByteSink& out);
+// In a console window of its own (has_own_console), which closes when the program ends: writes
+// `how_to_use` to out first when `explain`, then waits for a key. Elsewhere does nothing.
+void end_in_own_window(ByteSink& out, bool explain, const char* how_to_use);
+
+}  // namespace quorin

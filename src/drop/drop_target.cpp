@@ -1,0 +1,199 @@
+#include "drop/drop_target.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "driver/command_line.h"
+#include "driver/console.h"
+#include "driver/file_ops.h"
+#include "driver/file_workspace.h"
+#include "driver/job.h"
+#include "driver/run_summary.h"
+#include "driver/unicode_names.h"
+#include "io/file_io.h"
+
+namespace quorin {
+
+namespace {
+
+constexpr char kUsage[] =
+    "dump-rom.exe dumps the text of a Quorin ROM into text\\script.txt and\n"
+    "text\\script_intro.txt, in the folder that holds dump-rom.exe, through the tables\n"
+    "table\\table_dump.txt and table\\table_intro.txt there.\n"
+    "\n"
+    "To use it, drag the ROM file (the game's .gb file) onto dump-rom.exe in Explorer.\n";
+
+constexpr SummaryNames kNames{"text\\script.txt", "text\\script_intro.txt", "table\\table_dump.txt",
+                              "table\\table_intro.txt", "text\\"};
+
+// The folders of its own that hold no ROM.
+constexpr const wchar_t* kOwnFolders[] = {L"table", L"text"};
+
+// What the drop target says is put together here and written whole.
+constexpr size_t kSayingSize = 4 * 1024 + 3 * kCommandLineUnits;
+char g_saying[kSayingSize];
+size_t g_said;
+
+// Appends UTF-8 text to what is to be said, each '\n' as CR LF.
+void say(const char* text) {
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\n' && g_said < kSayingSize) g_saying[g_said++] = '\r';
+    if (g_said < kSayingSize) g_saying[g_said++] = *p;
+  }
+}
+
+// Appends a UTF-16 name as UTF-8.
+void say_name(const wchar_t* name) {
+  static char utf8[3 * kCommandLineUnits];
+  if (utf16_to_utf8(name, utf8, sizeof utf8) != kNoFit) say(utf8);
+}
+
+// Writes what was put together to out and starts afresh.
+void send(ByteSink& out) {
+  // The console is what is said: nothing is left to tell of a console that fails.
+  (void)out.write(reinterpret_cast<const uint8_t*>(g_saying), g_said);
+  g_said = 0;
+}
+
+// Static: paths may be as long as a command line.
+wchar_t g_dropped[kCommandLineUnits];  // the dropped file's full path
+wchar_t g_folder[kCommandLineUnits];   // the program's own folder
+wchar_t g_scratch[kCommandLineUnits];
+char g_dropped_utf8[3 * kCommandLineUnits];
+
+// Where the file system keeps a folder: the same folder gives the same identity by any name.
+struct Identity {
+  DWORD volume;
+  DWORD high;
+  DWORD low;
+};
+
+// The identity of the folder at path; false when it cannot be told.
+bool identity_of(const wchar_t* path, Identity& identity) {
+  HANDLE handle = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  identity = Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return known;
+}
+
+// True when the dropped file lies in one of the program's own folders table\ and text\ (the
+// working directory is the program's folder by now).
+bool in_own_folder(const wchar_t* dropped) {
+  std::wcscpy(g_scratch, dropped);
+  wchar_t* last = std::wcsrchr(g_scratch, L'\\');
+  if (last == nullptr) return false;
+  // The folder that holds the file; a drive's root keeps its backslash.
+  last[last == g_scratch + 2 ? 1 : 0] = L'\0';
+  Identity holder;
+  if (!identity_of(g_scratch, holder)) return false;
+  for (const wchar_t* folder : kOwnFolders) {
+    Identity own;
+    if (identity_of(folder, own) && own.volume == holder.volume && own.high == holder.high &&
+        own.low == holder.low)
+      return true;
+  }
+  return false;
+}
+
+// Says why nothing was written and returns the refusal's status.
+int refuse(ByteSink& out, const char* why) {
+  say(why);
+  say("\nNothing was written.\n");
+  send(out);
+  return kDropRefused;
+}
+
+// The dropped file's full path into g_dropped (and as UTF-8); false when it cannot be made.
+bool take_dropped(const char* path) {
+  if (windows_path(path, g_scratch, kCommandLineUnits) == kNoFit) return false;
+  const DWORD length = GetFullPathNameW(g_scratch, kCommandLineUnits, g_dropped, nullptr);
+  return length != 0 && length < kCommandLineUnits &&
+         utf16_to_utf8(g_dropped, g_dropped_utf8, sizeof g_dropped_utf8) != kNoFit;
+}
+
+// Makes the program's own folder the working directory (g_folder names it); false when it cannot.
+bool enter_own_folder() {
+  const DWORD length = GetModuleFileNameW(nullptr, g_folder, kCommandLineUnits);
+  if (length == 0 || length >= kCommandLineUnits) return false;
+  wchar_t* last = std::wcsrchr(g_folder, L'\\');
+  if (last == nullptr) return false;
+  *last = L'\0';
+  return SetCurrentDirectoryW(g_folder) != 0;
+}
+
+int drop(int argc, const char* const* argv, ByteSink& console, ByteSink& errors) {
+  if (argc < 2) {
+    say(kUsage);
+    send(console);
+    return kDropRefused;
+  }
+  if (argc > 2) {
+    return refuse(console,
+                  "More than one file was dropped onto dump-rom.exe. Drop one ROM file at a "
+                  "time: each dump writes the same two scripts.");
+  }
+  if (!take_dropped(argv[1]))
+    return refuse(console, "dump-rom.exe cannot tell which file was dropped onto it.");
+  if (path_kind(g_dropped_utf8) == PathKind::kDirectory) {
+    say("A folder was dropped onto dump-rom.exe: ");
+    say_name(g_dropped);
+    return refuse(console, "\nDrop the ROM file itself (the game's .gb file), not its folder.");
+  }
+  if (!enter_own_folder()) {
+    say("dump-rom.exe cannot work in its own folder: ");
+    say_name(g_folder);
+    return refuse(console, "\nMove the unpacked folder to a place you may write in.");
+  }
+  if (in_own_folder(g_dropped)) {
+    say("The dropped file is one of dump-rom.exe's own tables or scripts, not a ROM: ");
+    say_name(g_dropped);
+    return refuse(console,
+                  "\nDrop the game's ROM file (its .gb file) onto dump-rom.exe instead. Tables "
+                  "are checked by dropping them onto quorin-table-check.exe.");
+  }
+  std::FILE* rom = open_rom_file(g_dropped_utf8);
+  if (rom == nullptr) {
+    const int status = report_fatal(errors, kNoRomFileMessage);
+    say("Nothing was written: the dropped file cannot be read: ");
+    say_name(g_dropped);
+    say("\nIs it still being downloaded or copied, or open in another program?\n");
+    send(console);
+    return status;
+  }
+  const int status = dump_rom_file(rom, console, errors);
+  // The summary stands apart from the console lines, which end without a line break.
+  say("\n\n");
+  send(console);
+  (void)write_run_summary(last_run_report(), kNames, console);
+  say("The folders table\\ and text\\ are those in ");
+  say_name(g_folder);
+  say("\n");
+  send(console);
+  return status;
+}
+
+}  // namespace
+
+int run_drop_target(int argc, const char* const* argv) {
+  use_binary_console();
+  FileSink console(stdout, true);
+  FileSink errors(stderr, true);
+  const int status = drop(argc, argv, console, errors);
+  end_in_own_window(console, false, "");
+  return status;
+}
+
+}  // namespace quorin

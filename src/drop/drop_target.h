@@ -1,0 +1,17 @@
+// dump-rom.exe, the drop target of the Windows archive: a ROM file dropped onto it in Explorer is
+// dumped in the program's own folder, whatever folder it was started from, with the console lines
+// as they come and a summary in plain words; in a window of its own it then waits for a key. It
+// refuses, before anything is written, a drop of no file, of several files, of a folder, and of a
+// file of its own table\ or text\ folders.
+#pragma once
+
+namespace quorin {
+
+// The exit status of a drop that was refused.
+inline constexpr int kDropRefused = 1;
+
+// Runs the drop target on its UTF-8 arguments (argv[1] the dropped file); returns the exit status:
+// the dump's (0 or -1), or kDropRefused.
+int run_drop_target(int argc, const char* const* argv);
+
+}  // namespace quorin

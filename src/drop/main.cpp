@@ -1,0 +1,9 @@
+#include "driver/unicode_names.h"
+#include "drop/drop_target.h"
+
+// Explorer passes the dropped file's path as UTF-16 on the command line, without the command
+// processor: every name Windows allows arrives whole (linked with -municode, which makes this the
+// entry point).
+int wmain(int argc, wchar_t** argv) {
+  return quorin::run_on_utf8_arguments(argc, argv, quorin::run_drop_target);
+}

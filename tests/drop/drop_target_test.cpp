@@ -1,0 +1,309 @@
+// dump-rom.exe as Explorer starts it for a dropped file: from another folder, with the file's full
+// path as its one argument, given unchanged on the Unicode command line.
+#include "drop/drop_target.h"
+
+#include <gtest/gtest.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/expected.h"
+#include "support/tool_runner.h"
+#include "support/whole_run.h"
+
+namespace quorin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFailureStatus = 255;  // exit status -1 as a POSIX caller sees it
+// The unpacked archive, below the folder the drop target is started from.
+const std::string kPackage = "quorin dump 1.1";
+
+// The UTF-8 name of a path, in Windows form.
+std::string windows_name(const fs::path& path) {
+  const std::u8string name = fs::path(path).make_preferred().u8string();
+  return std::string(name.begin(), name.end());
+}
+
+// The files in a folder of the package and their bytes.
+std::map<std::string, std::string> files_in(const ToolDirectory& dir, const std::string& folder) {
+  std::map<std::string, std::string> files;
+  const fs::path path = dir.path() / utf8_path(kPackage) / folder;
+  if (!fs::exists(path)) return files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(path)) {
+    const std::u8string name = entry.path().filename().u8string();
+    const std::string utf8(name.begin(), name.end());
+    files[utf8] = dir.read_file(kPackage + "/" + folder + "/" + utf8);
+  }
+  return files;
+}
+
+// A folder as the archive unpacks, with dump-rom.exe, the whole-run tables and an empty text\.
+class DropFolder {
+ public:
+  DropFolder() {
+    lay_out_whole_run(dir, "roms/whole.gb", kPackage);
+    fs::copy_file(QUORIN_DROP_EXE, package() / "dump-rom.exe");
+  }
+  fs::path package() const { return dir.path() / utf8_path(kPackage); }
+  // A file's full Windows path, as Explorer passes it.
+  std::string full(const std::string& relative) const {
+    return windows_name(dir.path() / utf8_path(relative));
+  }
+  // Drops these paths onto dump-rom.exe, started from the folder above the package.
+  ToolRun drop(const std::vector<std::string>& paths) const {
+    return dir.run_program_once(windows_name(package() / "dump-rom.exe"), paths);
+  }
+  // The line that ends every dump, naming the package's folder.
+  std::string folder_line() const {
+    return "The folders table\\ and text\\ are those in " + windows_name(package()) + "\r\n";
+  }
+  ToolDirectory dir;
+};
+
+const std::string kWholeRunSummary =
+    "\r\n\r\nBoth scripts are written, text\\script.txt and text\\script_intro.txt, but check "
+    "them:\r\n"
+    "- 2 banks or intro blocks stop early at a byte that cannot stand in the game's text (the "
+    "[LAYER2] lines above), so part of the text is missing: check that the ROM is this game's."
+    "\r\n";
+
+// ROM names that Windows allows and the command processor would parse, each dumped whole.
+TEST(DropTarget, DumpsARomOfAnyName) {
+  for (const std::string name :
+       {"R&D.gb", "a^b.gb", "a;b.gb", "a,b.gb", "a=b.gb", "100%.gb", "%PATH%.gb", "!x!.gb",
+        "(x) [y].gb", "it's.gb", "two  spaces .gb", "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.gb"}) {
+    SCOPED_TRACE(name);
+    DropFolder folder;
+    fs::copy_file(folder.dir.path() / "roms" / "whole.gb",
+                  folder.dir.path() / "roms" / utf8_path(name));
+    const ToolRun run = folder.drop({folder.full("roms/" + name)});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, whole_run_console() + kWholeRunSummary + folder.folder_line());
+    EXPECT_EQ(run.err, "");
+    expect_whole_run_scripts(folder.dir, kPackage);
+  }
+}
+
+// A ROM whose path is longer than the 260 characters Windows once allowed.
+TEST(DropTarget, DumpsARomWithAPathLongerThan260Characters) {
+  DropFolder folder;
+  std::string relative = "roms";
+  while (folder.full(relative).size() < 300)
+    relative += "/a folder with a rather long name";
+  const std::string rom = relative + "/the game.gb";
+  // Made through the verbatim form, which any Windows takes at any length.
+  const fs::path target = fs::path(L"\\\\?\\" + utf8_path(folder.full(rom)).wstring());
+  fs::create_directories(target.parent_path());
+  fs::copy_file(folder.dir.path() / "roms" / "whole.gb", target);
+  ASSERT_GT(folder.full(rom).size(), 300u);
+  const ToolRun run = folder.drop({folder.full(rom)});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, whole_run_console() + kWholeRunSummary + folder.folder_line());
+  expect_whole_run_scripts(folder.dir, kPackage);
+}
+
+// Drops that are refused before anything is written: text\ keeps exactly what it held.
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> dropped;  // relative to the folder above the package
+  std::string said;                  // before "Nothing was written."; "" for the usage
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DropRefusal : public testing::TestWithParam<RefusalCase> {};
+
+const std::string kOwnFile =
+    "The dropped file is one of dump-rom.exe's own tables or scripts, not a ROM: ";
+const std::string kOwnFileAdvice =
+    "\r\nDrop the game's ROM file (its .gb file) onto dump-rom.exe instead. Tables are checked "
+    "by dropping them onto quorin-table-check.exe.";
+
+TEST_P(DropRefusal, WritesNothing) {
+  const RefusalCase& c = GetParam();
+  DropFolder folder;
+  const std::map<std::string, std::string> earlier{{"script.txt", "my translation"},
+                                                   {"script.1.txt", "older"}};
+  for (const auto& [name, bytes] : earlier)
+    folder.dir.write_file(kPackage + "/text/" + name, bytes);
+  std::vector<std::string> paths;
+  for (const std::string& relative : c.dropped)
+    paths.push_back(folder.full(relative));
+  const ToolRun run = folder.drop(paths);
+  EXPECT_EQ(run.status, kDropRefused);
+  std::string said = c.said;
+  for (size_t at = said.find("@"); at != std::string::npos; at = said.find("@"))
+    said.replace(at, 1, paths.at(0));
+  const std::string usage =
+      "dump-rom.exe dumps the text of a Quorin ROM into text\\script.txt and\r\n"
+      "text\\script_intro.txt, in the folder that holds dump-rom.exe, through the tables\r\n"
+      "table\\table_dump.txt and table\\table_intro.txt there.\r\n"
+      "\r\n"
+      "To use it, drag the ROM file (the game's .gb file) onto dump-rom.exe in Explorer.\r\n";
+  EXPECT_EQ(run.out, c.said.empty() ? usage : said + "\r\nNothing was written.\r\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(files_in(folder.dir, "text"), earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, DropRefusal,
+    testing::Values(
+        RefusalCase{"NothingDroppedShowsHowToUseIt", {}, ""},
+        RefusalCase{"TwoFiles",
+                    {"roms/whole.gb", "roms/whole.gb"},
+                    "More than one file was dropped onto dump-rom.exe. Drop one ROM file at a "
+                    "time: each dump writes the same two scripts."},
+        RefusalCase{"AFolder",
+                    {"roms"},
+                    "A folder was dropped onto dump-rom.exe: @\r\nDrop the ROM file itself (the "
+                    "game's .gb file), not its folder."},
+        RefusalCase{
+            "OwnTable", {kPackage + "/table/table_dump.txt"}, kOwnFile + "@" + kOwnFileAdvice},
+        RefusalCase{"OwnScript", {kPackage + "/text/script.txt"}, kOwnFile + "@" + kOwnFileAdvice},
+        RefusalCase{
+            "OwnKeptScript", {kPackage + "/text/script.1.txt"}, kOwnFile + "@" + kOwnFileAdvice}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// The summary after a dump tells what happened, in the words of the console's lines.
+TEST(DropTarget, SummaryOfEachOutcome) {
+  struct Case {
+    const char* name;
+    std::function<void(const DropFolder&)> prepare;  // the ROM dropped is roms/whole.gb
+    int status;
+    std::string out;  // after the console lines of the whole run
+    std::string err;
+  };
+  const Case cases[] = {
+      {"TableNotFound",
+       [](const DropFolder& f) { fs::remove(f.package() / "table" / "table_intro.txt"); }, 0,
+       "\r\n\r\nBoth scripts are written, text\\script.txt and text\\script_intro.txt, but check "
+       "them:\r\n"
+       "- table\\table_intro.txt was not found, so the intro was written with "
+       "table\\table_dump.txt.\r\n"
+       "- 2 banks or intro blocks stop early at a byte that cannot stand in the game's text (the "
+       "[LAYER2] lines above), so part of the text is missing: check that the ROM is this "
+       "game's.\r\n",
+       ""},
+      {"EarlierScriptKept",
+       [](const DropFolder& f) { f.dir.write_file(kPackage + "/text/script.txt", "my edits"); }, 0,
+       kWholeRunSummary +
+           "Your earlier text\\script.txt had other text: it is kept as text\\script.1.txt.\r\n",
+       ""},
+      {"NoTextFolder", [](const DropFolder& f) { fs::remove(f.package() / "text"); },
+       kFailureStatus,
+       "\r\n\r\nNothing new was written: text\\script.txt cannot be made. Check that the folder "
+       "for the scripts is there and that you may write in it, and that the script in it is not "
+       "read-only or a folder.\r\n",
+       "ERROR - no TEXT dir\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropFolder folder;
+    c.prepare(folder);
+    const ToolRun run = folder.drop({folder.full("roms/whole.gb")});
+    EXPECT_EQ(run.status, c.status);
+    // The console lines come first; only their end differs from case to case.
+    const std::string& out = run.out;
+    const std::string tail = c.out + folder.folder_line();
+    ASSERT_GE(out.size(), tail.size());
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// A file that is not a ROM of the game, dropped by mistake: named as such, dumped, and the
+// scripts it gives do not replace the earlier ones without a trace.
+TEST(DropTarget, AFileThatIsNotAWholeRomIsNamed) {
+  DropFolder folder;
+  folder.dir.write_file("notes.txt", std::string("41=A\r\n"));
+  folder.dir.write_file(kPackage + "/text/script.txt", std::string("my translation"));
+  const ToolRun run = folder.drop({folder.full("notes.txt")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.substr(0, not_whole_rom(6).size()), not_whole_rom(6));
+  EXPECT_NE(run.out.find("- The ROM is not whole: the file ends at 000006, before the game's "
+                         "last text bank ends at 050000."),
+            std::string::npos);
+  EXPECT_EQ(folder.dir.read_file(kPackage + "/text/script.1.txt"), "my translation");
+}
+
+// Started from Explorer, each program has a console window of its own, which closes when it
+// ends: it says how it is used where it was given nothing to do, and waits for a key. The test
+// starts each in a new console, reads the window's text, and presses a key.
+TEST(OwnWindow, EachProgramWaitsForAKey) {
+  struct Case {
+    const char* name;
+    std::string program;
+    std::string shown;  // a part of the window's text
+  };
+  if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0)
+    GTEST_SKIP() << "a console window of its own needs a display: run under xvfb-run";
+  DropFolder folder;
+  fs::copy_file(QUORIN_DUMP_EXE, folder.package() / "quorin-dump.exe");
+  fs::copy_file(QUORIN_TABLE_CHECK_EXE, folder.package() / "quorin-table-check.exe");
+  const Case cases[] = {
+      {"DropTarget", "dump-rom.exe", "To use it, drag the ROM file"},
+      {"Dump", "quorin-dump.exe", "drop the ROM file onto dump-rom.exe instead"},
+      {"TableCheck", "quorin-table-check.exe", "drop table_dump.txt and table_intro.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::wstring command = L"\"" + (folder.package() / c.program).wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                               nullptr, folder.package().c_str(), &startup, &process));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 1500), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "it ended without waiting";
+    FreeConsole();
+    ASSERT_TRUE(AttachConsole(process.dwProcessId)) << GetLastError();
+    HANDLE screen =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    wchar_t text[80 * 50] = {};
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(screen, text, 80 * 50, COORD{0, 0}, &read);
+    const std::wstring window(text, read);
+    const std::wstring shown(c.shown.begin(), c.shown.end());
+    EXPECT_NE(window.find(shown), std::wstring::npos);
+    EXPECT_NE(window.find(L"Press any key to close this window."), std::wstring::npos);
+    HANDLE keys =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    INPUT_RECORD key[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      key[i].EventType = KEY_EVENT;
+      key[i].Event.KeyEvent.bKeyDown = i == 0;
+      key[i].Event.KeyEvent.wRepeatCount = 1;
+      key[i].Event.KeyEvent.wVirtualKeyCode = VK_SPACE;
+      key[i].Event.KeyEvent.uChar.UnicodeChar = L' ';
+    }
+    DWORD written = 0;
+    EXPECT_TRUE(WriteConsoleInputW(keys, key, 2, &written));
+    CloseHandle(keys);
+    CloseHandle(screen);
+    FreeConsole();
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 5000), static_cast<DWORD>(WAIT_OBJECT_0))
+        << "a key did not end it";
+    TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+}  // namespace
+}  // namespace quorin::test
