@@ -18,6 +18,7 @@
 #include "driver/file_workspace.h"
 #include "driver/job.h"
 #include "driver/run_summary.h"
+#include "driver/version.h"
 #include "driver/unicode_names.h"
 #include "io/file_io.h"
 
@@ -26,6 +27,8 @@ namespace quorin {
 namespace {
 
 constexpr char kUsage[] =
+    "dump-rom.exe, quorin-dump " QUORIN_VERSION_TEXT "\n"
+    "\n"
     "dump-rom.exe dumps the text of a Quorin ROM into text\\script.txt and\n"
     "text\\script_intro.txt, in the folder that holds dump-rom.exe, through the tables\n"
     "table\\table_dump.txt and table\\table_intro.txt there.\n"

@@ -112,6 +112,12 @@ TEST(DropTarget, DumpsARomWithAPathLongerThan260Characters) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, whole_run_console() + kWholeRunSummary + folder.folder_line());
   expect_whole_run_scripts(folder.dir, kPackage);
+  // Removed here, deepest first, by their verbatim form, which the test folder's own cleanup
+  // does not use.
+  EXPECT_TRUE(DeleteFileW(target.c_str()));
+  for (fs::path folder_path = target.parent_path(); folder_path.filename() != "roms";
+       folder_path = folder_path.parent_path())
+    EXPECT_TRUE(RemoveDirectoryW(folder_path.c_str())) << GetLastError();
 }
 
 // Drops that are refused before anything is written: text\ keeps exactly what it held.
@@ -149,6 +155,9 @@ TEST_P(DropRefusal, WritesNothing) {
   for (size_t at = said.find("@"); at != std::string::npos; at = said.find("@"))
     said.replace(at, 1, paths.at(0));
   const std::string usage =
+      "dump-rom.exe, quorin-dump " QUORIN_VERSION
+      "\r\n"
+      "\r\n"
       "dump-rom.exe dumps the text of a Quorin ROM into text\\script.txt and\r\n"
       "text\\script_intro.txt, in the folder that holds dump-rom.exe, through the tables\r\n"
       "table\\table_dump.txt and table\\table_intro.txt there.\r\n"

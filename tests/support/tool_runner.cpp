@@ -268,10 +268,15 @@ fs::path utf8_path(const std::string& name) {
 
 ToolDirectory::ToolDirectory(const std::string& working_folder) {
   static std::atomic<int> counter{0};
-  top_ = fs::temp_directory_path() /
-         ("quorin-test-" + std::to_string(process_id()) + "-" + std::to_string(counter++));
+  // A name no directory has yet: one left by an earlier process of the same number (wine reuses
+  // them) that could not be removed is passed over.
+  do {
+    top_ = fs::temp_directory_path() /
+           ("quorin-test-" + std::to_string(process_id()) + "-" + std::to_string(counter++));
+    std::error_code ignored;
+    fs::remove_all(top_, ignored);
+  } while (fs::exists(top_));
   path_ = working_folder.empty() ? top_ : top_ / utf8_path(working_folder);
-  fs::remove_all(top_);
   fs::create_directories(path_);
 }
 
