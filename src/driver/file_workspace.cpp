@@ -8,14 +8,9 @@
 #include "driver/unicode_names.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <io.h>
-#include <windows.h>
+
+#include "driver/windows_api.h"
 #endif
 
 namespace quorin {

@@ -21,13 +21,7 @@
 #include "support/whole_run.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "driver/windows_api.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>

@@ -87,10 +87,7 @@ TEST_F(JobTest, MissingIntroTableIsReportedBetweenTheTwoDumps) {
   workspace.tables[kDumpTablePath] = "00=d\r\n";
   EXPECT_EQ(run(), kExitSuccess);
   EXPECT_EQ(t.console.bytes,
-            "\r\n[FILE] 038000-038000\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000"
-            "\r\nTable file not found: table//table_intro.txt"
-            "\r\n[FILE] 010AF5-010BE5\r\n[FILE] 010BE5-010CD5\r\n[FILE] 010CD5-010CD8"
-            "\r\n[FILE] 010CD8-010CDF\r\n[FILE] 010CDF-010CE9");
+            empty_banks_console() + table_not_found("table//table_intro.txt") + intro_console());
 }
 
 TEST_F(JobTest, MainScriptThatCannotBeCreatedStopsAfterItsTableLoad) {
