@@ -405,12 +405,7 @@ bool is_space(uint8_t c) {
 }
 
 bool is_hex_digit(uint8_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-uint8_t hex_value(uint8_t c) {
-  if (c <= '9') return static_cast<uint8_t>(c - '0');
-  return static_cast<uint8_t>((c | 0x20) - 'a' + 10);
+  return hex_digit_value(c) >= 0;
 }
 
 bool is_letter_or_digit(uint8_t c) {
@@ -870,8 +865,9 @@ Token token_at(const uint8_t* text, size_t n) {
     if (n < size || !starts_with(text, n, head.text)) continue;
     const uint8_t* digits = text + head_size;
     if (is_hex_digit(digits[0]) && is_hex_digit(digits[1]) && digits[kTokenDigits] == '>')
-      return Token{size, head.form,
-                   static_cast<uint8_t>(hex_value(digits[0]) << 4 | hex_value(digits[1]))};
+      return Token{
+          size, head.form,
+          static_cast<uint8_t>(hex_digit_value(digits[0]) << 4 | hex_digit_value(digits[1]))};
   }
   return Token{0, TokenForm::kByte, 0};
 }
