@@ -2,6 +2,7 @@
 // reports its findings on standard output.
 #pragma once
 
+#include "driver/version.h"
 #include "io/byte_io.h"
 
 namespace quorin {
@@ -13,7 +14,8 @@ inline constexpr int kCheckTrouble = 2;   // no file was named, or one could not
 inline constexpr char kCheckUsageMessage[] =
     "usage: quorin-table-check FILE...\n"
     "Reads each table file as quorin-dump does and shows every line that the dump ignores, cuts "
-    "or reads in a way that was probably not meant.\n";
+    "or reads in a way that was probably not meant.\n"
+    "quorin-table-check of quorin-dump " QUORIN_VERSION_TEXT "\n";
 
 // An argument that is one of these asks for the usage text on standard output (status 0), and
 // no file is checked.

@@ -19,10 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The version is the CMake project's, as every program shows it.
 const std::string kUsage =
     "usage: quorin-table-check FILE...\r\n"
     "Reads each table file as quorin-dump does and shows every line that the dump ignores, cuts "
-    "or reads in a way that was probably not meant.\r\n";
+    "or reads in a way that was probably not meant.\r\n"
+    "quorin-table-check of quorin-dump " QUORIN_VERSION "\r\n";
 const std::string kGivenAgain =
     "bad.txt:2: warning: code 41 was already given a text on line 1; this line replaces it (the "
     "later line wins); delete the line you do not want\r\n";
@@ -215,11 +217,10 @@ TEST(CheckCommandLine, FileWithoutReadPermission) {
   ToolDirectory dir;
   dir.write_file("locked.txt", std::string("41=A\r\n"));
   fs::permissions(dir.path() / "locked.txt", fs::perms::none);
-  if (std::FILE* probe = std::fopen((dir.path() / "locked.txt").string().c_str(), "rb")) {
-    std::fclose(probe);
-    GTEST_SKIP() << "this user reads any file (root)";
-  }
-  const ToolRun run = dir.run_program(QUORIN_TABLE_CHECK_EXE, {"locked.txt"});
+  // As a user who is not root: root reads any file.
+  RunLimits limits;
+  limits.unprivileged = true;
+  const ToolRun run = dir.run_program_once(QUORIN_TABLE_CHECK_EXE, {"locked.txt"}, limits);
   EXPECT_EQ(run.status, kCheckTrouble);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, std::string("locked.txt: error: this file cannot be read: ") +

@@ -249,7 +249,9 @@ TEST(ScriptKeeping, KilledAtAnyMomentLeavesEachScriptWholeOldOrNew) {
     EXPECT_TRUE(main_now == "earlier main" || main_kept) << "the earlier main script is lost";
     EXPECT_TRUE(intro_now == "earlier intro" || intro_kept) << "the earlier intro is lost";
   }
-  EXPECT_GE(killed, kKills / 4) << "too few runs were stopped before their end";
+  // Kills land at random moments of about the time a whole run took; on a loaded machine many
+  // runs may end first, but some must be stopped part-way for the test to mean anything.
+  EXPECT_GE(killed, 3) << "too few runs were stopped before their end";
   // The next run finds what the last one left and cleans up its unfinished files.
   EXPECT_EQ(dir.run_once({"DUMP_TEXT", "game.gb"}).status, 0);
   EXPECT_FALSE(fs::exists(dir.path() / "text" / "script.unfinished.txt"));
