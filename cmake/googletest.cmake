@@ -1,5 +1,4 @@
-# Provides GTest::gtest_main and gtest_discover_tests() for the tests, and sets
-# QUORIN_TEST_DISCOVERY to the discovery mode that suits the build.
+# Provides GTest::gtest and GTest::gtest_main for the tests.
 if(CMAKE_CROSSCOMPILING)
   # No GoogleTest is installed for the target system: build Debian's sources (googletest package).
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
@@ -19,10 +18,6 @@ if(CMAKE_CROSSCOMPILING)
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
   add_subdirectory(${QUORIN_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "${quorin_saved_options}")
-  # Listing the tests means running the test program under wine: ctest does it, not the build.
-  set(QUORIN_TEST_DISCOVERY PRE_TEST)
 else()
   find_package(GTest REQUIRED)
-  set(QUORIN_TEST_DISCOVERY POST_BUILD)
 endif()
-include(GoogleTest)

@@ -1,6 +1,7 @@
-# Makes the Windows archive's guide from the README (cmake -DREADME=... -DGUIDE=... -P this file):
-# the README without its Linux parts (the blocks between "<!-- linux -->" and "<!-- /linux -->"
-# lines), without the marker lines of its Windows parts, and with CR LF line ends, for Notepad.
+# Makes the Windows archive's copy of a Markdown file, such as its guide from the README
+# (cmake -DREADME=... -DGUIDE=... -P this file): the file without its Linux parts (the blocks
+# between "<!-- linux -->" and "<!-- /linux -->" lines), without the marker lines of its Windows
+# parts, and with CR LF line ends, for Notepad.
 cmake_minimum_required(VERSION 3.25)
 
 file(READ "${README}" text)

@@ -4,7 +4,8 @@
 # start for the user's own table\) and an empty text\ for the scripts, so that the folder can be
 # worked in; and the web page when it is given (below).
 install(TARGETS quorin-dump quorin-table-check dump-rom RUNTIME DESTINATION .)
-install(FILES ${QUORIN_WINDOWS_GUIDE} ${PROJECT_SOURCE_DIR}/packaging/windows/QUICKSTART.txt
+install(FILES ${QUORIN_WINDOWS_GUIDE} ${QUORIN_WINDOWS_CHANGELOG}
+              ${PROJECT_SOURCE_DIR}/packaging/windows/QUICKSTART.txt
         DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/table/table_dump.txt
               ${PROJECT_SOURCE_DIR}/examples/table/table_intro.txt

@@ -21,15 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "game_codes.h"
+
 namespace {
 
+using namespace quorin;
+using namespace quorin::tools;
 using Bytes = std::vector<uint8_t>;
-
-constexpr size_t kRomSize = 512 * 1024;
-constexpr uint32_t kTextBanks[] = {0x38000, 0x3C000, 0x4C000};
-constexpr uint32_t kBankCpuStart = 0x4000;
-constexpr uint32_t kBankSize = 0x4000;
-constexpr uint8_t kLastTextByte = 0xC2;
 
 constexpr size_t kRealisticStrings = 800;
 constexpr size_t kShortestText = 4;
@@ -40,12 +38,9 @@ constexpr uint32_t kRepeatOneIn = 20;
 constexpr size_t kWorstEntries = 2048;
 constexpr size_t kNoRepeatEntries = 256;
 
-constexpr uint32_t kIntroStart = 0x10AF5;
-constexpr uint32_t kIntroEnd = 0x10CE9;
-
-// Control codes of the game and their argument byte counts.
-constexpr uint8_t kLine = 0xF0, kEndArgs4 = 0xF1, kEndArgs2 = 0xF2, kWait = 0xF4, kSound = 0xF9,
-                  kItem = 0xFA, kName = 0xFD, kPage = 0xFE, kEnd = 0xFF;
+// The intro blocks lie one after the other.
+constexpr uint32_t kIntroStart = kIntroBlocks[0].address;
+constexpr uint32_t kIntroEnd = block_end(kIntroBlocks[std::size(kIntroBlocks) - 1]);
 
 // A fixed sequence of pseudo-random numbers, so that every run builds the same ROM.
 struct Random {
@@ -110,7 +105,7 @@ bool place_realistic_bank(Bytes& rom, uint32_t address, Random& random) {
   for (size_t i = 0; i < kRealisticStrings; ++i) {
     if (i == 0 || random.below(kRepeatOneIn) != 0) {
       const Bytes s = realistic_string(random);
-      if (next + s.size() > kBankCpuStart + kBankSize) return false;
+      if (next + s.size() > kBankCpuStart + kTextBankSize) return false;
       pointer = next;
       std::memcpy(&rom[address + (next - kBankCpuStart)], s.data(), s.size());
       next += static_cast<uint32_t>(s.size());

@@ -9,16 +9,20 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game_codes.h"
+
 namespace {
 
+using namespace quorin;
+using namespace quorin::tools;
 using Bytes = std::vector<uint8_t>;
 
-constexpr size_t kRomSize = 512 * 1024;
-constexpr uint32_t kBankCpuStart = 0x4000;
-constexpr uint32_t kTextBanks[] = {0x38000, 0x3C000, 0x4C000};
-constexpr uint32_t kIntroStart = 0x10AF5;
-constexpr size_t kIntroLineWidth = 15;
-constexpr size_t kIntroLongLines = 16;
+constexpr uint32_t kIntroStart = kIntroBlocks[0].address;
+// The two long intro blocks, which the short ones follow.
+constexpr size_t kIntroLineWidth = kIntroBlocks[0].characters_per_line;
+constexpr size_t kIntroLongLines = kIntroBlocks[0].lines;
+static_assert(kIntroBlocks[1].characters_per_line == kIntroBlocks[0].characters_per_line &&
+              kIntroBlocks[1].lines == kIntroBlocks[0].lines);
 
 // The sample encoding (examples/table/table_dump.txt): 0x00 space, 0x01-0x1A 'A'-'Z',
 // 0x1B-0x34 'a'-'z', 0x35-0x3E '0'-'9', then punctuation.
@@ -54,10 +58,6 @@ void text(Bytes& out, const char* s) {
 void codes(Bytes& out, std::initializer_list<uint8_t> bytes) {
   out.insert(out.end(), bytes);
 }
-
-// Control codes of the game.
-constexpr uint8_t kLine = 0xF0, kEndArgs4 = 0xF1, kEndArgs2 = 0xF2, kWait = 0xF4, kSound = 0xF9,
-                  kItem = 0xFA, kName = 0xFD, kPage = 0xFE, kEnd = 0xFF;
 
 struct Bank {
   std::vector<Bytes> strings;
@@ -200,7 +200,8 @@ int main(int argc, char** argv) {
   }
   Bytes rom(kRomSize, 0x00);
   const Bank banks[] = {first_bank(), second_bank(), third_bank()};
-  for (size_t i = 0; i < 3; ++i)
+  static_assert(std::size(banks) == std::size(kTextBanks));
+  for (size_t i = 0; i < std::size(banks); ++i)
     place_bank(rom, kTextBanks[i], banks[i]);
   place_intro(rom);
 

@@ -2,6 +2,9 @@
 // reports its findings on standard output.
 #pragma once
 
+#include "driver/version.h"
+#include "io/byte_io.h"
+
 namespace quorin {
 
 inline constexpr int kCheckClean = 0;     // no file has a finding
@@ -11,7 +14,12 @@ inline constexpr int kCheckTrouble = 2;   // no file was named, or one could not
 inline constexpr char kCheckUsageMessage[] =
     "usage: quorin-table-check FILE...\n"
     "Reads each table file as quorin-dump does and shows every line that the dump ignores, cuts "
-    "or reads in a way that was probably not meant.\n";
+    "or reads in a way that was probably not meant.\n"
+    "quorin-table-check of quorin-dump " QUORIN_VERSION_TEXT "\n";
+
+// An argument that is one of these asks for the usage text on standard output (status 0), and
+// no file is checked.
+inline constexpr const char* kCheckHelpArguments[] = {"--help", "-h"};
 
 // For a Windows user who started the checker from Explorer without a file.
 inline constexpr char kCheckExplorerHint[] =
@@ -20,5 +28,9 @@ inline constexpr char kCheckExplorerHint[] =
 
 // Runs the checker on the process's arguments and console; returns the exit status (0, 1 or 2).
 int run_table_check(int argc, const char* const* argv);
+
+// Writes "PATH: error: TEXT" and a line break to errors for a file that cannot be opened or read,
+// with the system's error number of the failed opening; returns false when writing failed.
+bool report_unopenable(ByteSink& errors, const char* path, int system_error);
 
 }  // namespace quorin

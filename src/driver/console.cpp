@@ -2,19 +2,15 @@
 
 #include <cstdio>
 
+#include "io/file_io.h"
 #include "io/text_line.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <conio.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
+
+#include "driver/windows_api.h"
 #endif
 
 namespace quorin {
@@ -52,6 +48,14 @@ void wait_for_key(ByteSink& out) {
 #ifdef _WIN32
   (void)_getwch();
 #endif
+}
+
+int run_in_any_window(int argc, const char* const* argv, int (*run)(int, const char* const*),
+                      bool (*was_told_enough)(int, const char* const*), const char* how_to_use) {
+  const int status = run(argc, argv);
+  FileSink console(stdout, true);
+  end_in_own_window(console, !was_told_enough(argc, argv), how_to_use);
+  return status;
 }
 
 void end_in_own_window(ByteSink& out, bool explain, const char* how_to_use) {

@@ -21,5 +21,10 @@ void wait_for_key(ByteSink& out);
 // In a console window of its own (has_own_console), which closes when the program ends: writes
 // `how_to_use` to out first when `explain`, then waits for a key. Elsewhere does nothing.
 void end_in_own_window(ByteSink& out, bool explain, const char* how_to_use);
+// Runs a program's entry point run; in a console window of its own it then ends as
+// end_in_own_window does, explaining itself when was_told_enough says its arguments were not a
+// whole command. Returns what run returns.
+int run_in_any_window(int argc, const char* const* argv, int (*run)(int, const char* const*),
+                      bool (*was_told_enough)(int, const char* const*), const char* how_to_use);
 
 }  // namespace quorin

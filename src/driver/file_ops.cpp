@@ -7,15 +7,10 @@
 #include "driver/unicode_names.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
+
+#include "driver/windows_api.h"
 #else
 #include <dirent.h>
 #include <fcntl.h>

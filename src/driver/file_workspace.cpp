@@ -1,5 +1,6 @@
 #include "driver/file_workspace.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "driver/file_ops.h"
@@ -7,14 +8,9 @@
 #include "driver/unicode_names.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <io.h>
-#include <windows.h>
+
+#include "driver/windows_api.h"
 #endif
 
 namespace quorin {
@@ -40,12 +36,27 @@ bool can_be_positioned(std::FILE* file) {
 #endif
 }
 
+// The error number of a failed opening of path. Windows refuses to open a folder as a file with
+// EACCES, as POSIX does a folder it may not read: a folder is EISDIR on every system.
+int opening_error(const char* path, int error) {
+  if (error == EACCES && path_kind(path) == PathKind::kDirectory) return EISDIR;
+  // A name that cannot even be converted names no file.
+  return error != 0 ? error : ENOENT;
+}
+
 // Opens path for binary reading; nullptr when it cannot be opened, when it must be positioned
-// and cannot be (asked before a byte is read), or when its first read fails.
-std::FILE* open_for_reading(const char* path, bool positioned) {
+// and cannot be (asked before a byte is read), or when its first read fails, with the system's
+// error number in *error.
+std::FILE* open_for_reading(const char* path, bool positioned, int* error) {
+  errno = 0;
   std::FILE* file = open_file(path, "rb");
-  if (file == nullptr) return nullptr;
+  if (file == nullptr) {
+    *error = opening_error(path, errno);
+    return nullptr;
+  }
+  errno = 0;
   if ((positioned && !can_be_positioned(file)) || !first_read_succeeds(file)) {
+    *error = errno != 0 ? errno : EIO;
     (void)std::fclose(file);
     return nullptr;
   }
@@ -54,12 +65,14 @@ std::FILE* open_for_reading(const char* path, bool positioned) {
 
 }  // namespace
 
-std::FILE* open_readable_file(const char* path) {
-  return open_for_reading(path, false);
+std::FILE* open_readable_file(const char* path, int* error) {
+  int ignored = 0;
+  return open_for_reading(path, false, error != nullptr ? error : &ignored);
 }
 
 std::FILE* open_rom_file(const char* path) {
-  return open_for_reading(path, true);
+  int ignored = 0;
+  return open_for_reading(path, true, &ignored);
 }
 
 FileWorkspace::~FileWorkspace() {

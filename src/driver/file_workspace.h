@@ -47,8 +47,10 @@ class FileWorkspace final : public Workspace {
 };
 
 // Opens path (UTF-8) for binary reading when it names something that can be read as a file (not
-// a directory); nullptr otherwise. Nothing is consumed: a pipe is read from its first byte.
-std::FILE* open_readable_file(const char* path);
+// a directory); nullptr otherwise, with the system's error number in *error (EISDIR for a
+// directory on every system) when error is not nullptr. Nothing is consumed: a pipe is read from
+// its first byte.
+std::FILE* open_readable_file(const char* path, int* error = nullptr);
 
 // Opens the ROM at path (UTF-8) for binary reading when it can be read at any offset (a file or a
 // disk, not a pipe, a socket or a terminal) and is not a directory; nullptr otherwise, before

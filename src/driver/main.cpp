@@ -1,22 +1,16 @@
 #include "driver/command_line.h"
 
 #ifdef _WIN32
-#include <cstdio>
-
 #include "driver/console.h"
 #include "driver/unicode_names.h"
-#include "io/file_io.h"
 
 namespace {
 
-// The tool; in a window of its own, which closes as it ends, it then says how it is used (unless
-// it was given a whole command) and waits for a key.
+// The tool; started from Explorer, it then says how it is used (unless it was given a whole
+// command) and waits for a key before its window closes.
 int run_in_any_window(int argc, const char* const* argv) {
-  const int status = quorin::run_command_line(argc, argv);
-  quorin::FileSink console(stdout, true);
-  quorin::end_in_own_window(console, !quorin::is_dump_command(argc, argv),
-                            quorin::kExplorerUsageMessage);
-  return status;
+  return quorin::run_in_any_window(argc, argv, quorin::run_command_line, quorin::is_dump_command,
+                                   quorin::kExplorerUsageMessage);
 }
 
 }  // namespace

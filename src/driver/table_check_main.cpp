@@ -1,21 +1,21 @@
 #include "driver/check_command_line.h"
 
 #ifdef _WIN32
-#include <cstdio>
-
 #include "driver/console.h"
 #include "driver/unicode_names.h"
-#include "io/file_io.h"
 
 namespace {
 
-// The checker; in a window of its own, which closes as it ends (double-clicked, or tables dropped
-// onto it), it then waits for a key, after saying how it is used when it was given no file.
+// A file to check is enough to do.
+bool names_a_file(int argc, const char* const* /*argv*/) {
+  return argc >= 2;
+}
+
+// The checker; started from Explorer (double-clicked, or tables dropped onto it), it then waits for
+// a key before its window closes, after saying how it is used when it was given no file.
 int run_in_any_window(int argc, const char* const* argv) {
-  const int status = quorin::run_table_check(argc, argv);
-  quorin::FileSink console(stdout, true);
-  quorin::end_in_own_window(console, argc < 2, quorin::kCheckExplorerHint);
-  return status;
+  return quorin::run_in_any_window(argc, argv, quorin::run_table_check, names_a_file,
+                                   quorin::kCheckExplorerHint);
 }
 
 }  // namespace

@@ -1,13 +1,5 @@
 #include "drop/drop_target.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -18,8 +10,9 @@
 #include "driver/file_workspace.h"
 #include "driver/job.h"
 #include "driver/run_summary.h"
-#include "driver/version.h"
 #include "driver/unicode_names.h"
+#include "driver/version.h"
+#include "driver/windows_api.h"
 #include "io/file_io.h"
 
 namespace quorin {
@@ -27,7 +20,8 @@ namespace quorin {
 namespace {
 
 constexpr char kUsage[] =
-    "dump-rom.exe, quorin-dump " QUORIN_VERSION_TEXT "\n"
+    "dump-rom.exe, quorin-dump " QUORIN_VERSION_TEXT
+    "\n"
     "\n"
     "dump-rom.exe dumps the text of a Quorin ROM into text\\script.txt and\n"
     "text\\script_intro.txt, in the folder that holds dump-rom.exe, through the tables\n"

@@ -2,6 +2,14 @@
 
 namespace quorin {
 
+int hex_digit_value(uint8_t c) {
+  constexpr int kFirstLetterValue = 10;
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + kFirstLetterValue;
+  if (c >= 'a' && c <= 'f') return c - 'a' + kFirstLetterValue;
+  return -1;
+}
+
 uint8_t* put_hex(uint8_t* out, uint32_t value, int min_digits) {
   constexpr int kBitsPerDigit = 4;
   int digits = 1;

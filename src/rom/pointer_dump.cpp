@@ -13,15 +13,6 @@ namespace quorin {
 
 namespace {
 
-constexpr uint8_t kLastTextByte = kFirstInvalidByte - 1;
-constexpr uint8_t kFirstControlCode = 0xF0;
-constexpr uint8_t kLineBreakCode = 0xF0;
-constexpr uint8_t kEndWithFourArgs = 0xF1;
-constexpr uint8_t kEndWithTwoArgs = 0xF2;
-constexpr uint8_t kFirstPairCode = 0xFA;
-constexpr uint8_t kSecondPairCode = 0xFD;
-constexpr uint8_t kSecondLineBreakCode = 0xFE;
-constexpr uint8_t kEndOfString = 0xFF;
 constexpr int32_t kWindowEnd = static_cast<int32_t>(kWindowSize);
 // A word read from here on does not lie wholly inside the window.
 constexpr int32_t kLastWordStart = kWindowEnd - 2;
@@ -163,12 +154,7 @@ void dump_raw_bytes(DumpState& dump, int n) {
     const uint8_t value =
         (at >= 0 && at < static_cast<int32_t>(kWindowSize)) ? window.bytes[at] : 0;
     uint8_t* out = token_room(dump.script);
-    out[0] = '<';
-    out[1] = '$';
-    out[2] = static_cast<uint8_t>(kHexDigits[value >> 4]);
-    out[3] = static_cast<uint8_t>(kHexDigits[value & 0xF]);
-    out[4] = '>';
-    dump.script.used += 5;
+    dump.script.used += static_cast<size_t>(put_raw_token(out, value) - out);
   }
 }
 

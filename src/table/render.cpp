@@ -21,7 +21,8 @@ uint8_t* put_hex_byte(uint8_t* out, uint8_t value) {
   return out + 2;
 }
 
-// "<$XX>"
+}  // namespace
+
 uint8_t* put_raw_token(uint8_t* out, uint8_t value) {
   out[0] = '<';
   out[1] = '$';
@@ -29,8 +30,6 @@ uint8_t* put_raw_token(uint8_t* out, uint8_t value) {
   *out = '>';
   return out + 1;
 }
-
-}  // namespace
 
 void render_char(const CharacterTable& table, ScriptWriter& w, uint8_t code) {
   uint8_t* out = token_room(w);

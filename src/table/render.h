@@ -10,6 +10,8 @@
 
 namespace quorin {
 
+// Writes the raw-byte token "<$XX>" for value at out (5 bytes); returns the end.
+uint8_t* put_raw_token(uint8_t* out, uint8_t value);
 // A text byte: its slot text, else "<$XX>".
 void render_char(const CharacterTable& table, ScriptWriter& w, uint8_t code);
 // n text bytes, each as render_char writes it. Also sets starts[i] to where code i begins: first

@@ -1,5 +1,7 @@
 #include "table/table_loader.h"
 
+#include "io/hex.h"
+
 namespace quorin {
 
 namespace {
@@ -11,14 +13,6 @@ constexpr size_t kKeyWidths[] = {2, 4, 6, 8};
 
 bool is_letter_or_digit(uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// Value of a hexadecimal digit, or -1.
-int hex_value(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 // The rule of the format for one line; inlined into the loader's line loop.
@@ -40,7 +34,7 @@ inline TableLine read_line(const uint8_t* line, size_t n, bool longer) {
   read.kind = LineKind::kKeyNotHex;
   uint32_t key = 0;
   for (size_t i = 0; i < read.key_width; ++i) {
-    const int digit = hex_value(line[i]);
+    const int digit = hex_digit_value(line[i]);
     if (digit < 0) return read;
     key = key * 16 + static_cast<uint32_t>(digit);
   }

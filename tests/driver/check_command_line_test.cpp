@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/memory_workspace.h"
 #include "support/tool_runner.h"
 
 namespace quorin::test {
@@ -14,10 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The version is the CMake project's, as every program shows it.
 const std::string kUsage =
     "usage: quorin-table-check FILE...\r\n"
     "Reads each table file as quorin-dump does and shows every line that the dump ignores, cuts "
-    "or reads in a way that was probably not meant.\r\n";
+    "or reads in a way that was probably not meant.\r\n"
+    "quorin-table-check of quorin-dump " QUORIN_VERSION "\r\n";
 const std::string kGivenAgain =
     "bad.txt:2: warning: code 41 was already given a text on line 1; this line replaces it (the "
     "later line wins); delete the line you do not want\r\n";
@@ -70,6 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
     Statuses, CheckCommandLineCases,
     testing::Values(
         CheckRunCase{"NoFileGivesUsage", {}, kCheckTrouble, "", kUsage},
+        CheckRunCase{"HelpGivesUsage", {"--help"}, kCheckClean, kUsage, ""},
+        CheckRunCase{"ShortHelpGivesUsageAndChecksNothing",
+                     {"bad.txt", "-h", "absent.txt"},
+                     kCheckClean,
+                     kUsage,
+                     ""},
         CheckRunCase{"CleanFile",
                      {"clean.txt"},
                      kCheckClean,
@@ -118,6 +131,47 @@ INSTANTIATE_TEST_SUITE_P(
                      cannot_open("folder")}),
     [](const testing::TestParamInfo<CheckRunCase>& info) { return std::string(info.param.name); });
 
+// The indented block that follows the README's line holding `marker` (after one empty line),
+// without its indent, one string a line.
+std::vector<std::string> readme_block(const std::string& marker) {
+  std::ifstream in(QUORIN_README, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line) && line.find(marker) == std::string::npos) {
+  }
+  std::vector<std::string> block;
+  if (!std::getline(in, line) || !line.empty()) return block;
+  while (std::getline(in, line) && line.rfind("    ", 0) == 0)
+    block.push_back(line.substr(4));
+  return block;
+}
+
+// The README shows a table and what the checker prints for it (with a UTF-16 intro table): the
+// checker prints exactly that.
+TEST(CheckCommandLine, ReadmeExampleIsWhatTheCheckerPrints) {
+  const std::vector<std::string> table = readme_block("For this `table/table_dump.txt`:");
+  const std::vector<std::string> printed = readme_block("it prints:");
+  ASSERT_FALSE(table.empty());
+  ASSERT_FALSE(printed.empty());
+  std::string dump_table;
+  for (const std::string& line : table)
+    dump_table += line + "\r\n";
+  // "// intro\r\n00= \r\n" as Notepad saves "Unicode": UTF-16, little-endian, with a mark.
+  std::string intro_table = "\xFF\xFE";
+  for (char c : std::string("// intro\r\n00= \r\n"))
+    intro_table += std::string{c, '\0'};
+  std::string expected;
+  for (const std::string& line : printed)
+    expected += line + "\r\n";
+  ToolDirectory dir;
+  dir.write_file("table/table_dump.txt", dump_table);
+  dir.write_file("table/table_intro.txt", intro_table);
+  const ToolRun run =
+      dir.run_program(QUORIN_TABLE_CHECK_EXE, {"table/table_dump.txt", "table/table_intro.txt"});
+  EXPECT_EQ(run.status, kCheckFindings);
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.err, "");
+}
+
 // A table read through a pipe is checked from its first byte: the test that the name is no
 // folder must not cost the key of the first line.
 TEST(CheckCommandLine, TableThroughAPipeIsCheckedWhole) {
@@ -125,14 +179,54 @@ TEST(CheckCommandLine, TableThroughAPipeIsCheckedWhole) {
   GTEST_SKIP() << "Windows opens only named pipes by path";
 #else
   ToolDirectory dir;
-  const std::string table = "41=A\r\n";
+  const std::string table = "41=A\r\n41=B\r\n";
   RomPipe pipe(RomPipe::Kind::kAnonymous, dir, std::vector<uint8_t>(table.begin(), table.end()));
-  // The runner starts the checker twice; the second finds the pipe empty, which is clean too, so
-  // the first run's streams are the ones to look at.
+  // The runner starts the checker twice; the second finds the pipe empty, which is a finding as
+  // the key given twice is, so both end alike and the first run's streams are the ones to look
+  // at.
   const ToolRun run = dir.run_program(QUORIN_TABLE_CHECK_EXE, {pipe.path()});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, pipe.path() + ": 1 entry, 0 errors, 0 warnings\r\n");
+  EXPECT_EQ(run.status, kCheckFindings);
+  EXPECT_EQ(run.out, pipe.path() +
+                         ":2: warning: code 41 was already given a text on line 1; this line "
+                         "replaces it (the later line wins); delete the line you do not want\r\n" +
+                         pipe.path() + ": 1 entry, 0 errors, 1 warning\r\n");
   EXPECT_EQ(run.err, "");
+#endif
+}
+
+// A file the checker may not read is told apart from a name that leads nowhere: the system's
+// own words say why.
+TEST(CheckCommandLine, UnreadableFileNamesTheSystemsReason) {
+  StringSink errors;
+  EXPECT_TRUE(report_unopenable(errors, "t.txt", EACCES));
+  EXPECT_EQ(errors.bytes, std::string("t.txt: error: this file cannot be read: ") +
+                              std::strerror(EACCES) +
+                              "; check that you are allowed to read it, or copy it to a folder "
+                              "of your own and check the copy\r\n");
+  for (int error : {ENOENT, EISDIR}) {
+    errors.bytes.clear();
+    EXPECT_TRUE(report_unopenable(errors, "t.txt", error));
+    EXPECT_EQ(errors.bytes, cannot_open("t.txt")) << error;
+  }
+}
+
+TEST(CheckCommandLine, FileWithoutReadPermission) {
+#ifdef _WIN32
+  GTEST_SKIP() << "read permission is not a mode bit on Windows";
+#else
+  ToolDirectory dir;
+  dir.write_file("locked.txt", std::string("41=A\r\n"));
+  fs::permissions(dir.path() / "locked.txt", fs::perms::none);
+  // As a user who is not root: root reads any file.
+  RunLimits limits;
+  limits.unprivileged = true;
+  const ToolRun run = dir.run_program_once(QUORIN_TABLE_CHECK_EXE, {"locked.txt"}, limits);
+  EXPECT_EQ(run.status, kCheckTrouble);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, std::string("locked.txt: error: this file cannot be read: ") +
+                         std::strerror(EACCES) +
+                         "; check that you are allowed to read it, or copy it to a folder of "
+                         "your own and check the copy\r\n");
 #endif
 }
 

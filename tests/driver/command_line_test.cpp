@@ -10,7 +10,7 @@
 
 #include "support/expected.h"
 #include "support/expected_headers.h"
-#include "support/memory_workspace.h"
+#include "support/memory_files.h"
 #include "support/tool_runner.h"
 #include "support/whole_run.h"
 

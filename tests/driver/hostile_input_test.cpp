@@ -334,8 +334,7 @@ std::vector<std::string> console_lines(const std::string& console) {
 }
 
 bool reports_a_section(const std::string& line) {
-  return line.rfind("[FILE] ", 0) == 0 || line.rfind("[LAYER2] CRASH ", 0) == 0 ||
-         line.rfind("[LAYER2] BAD DUMP COUNT = -", 0) == 0;
+  return console_line_kind(line.data(), line.size()) == ConsoleLineKind::kSection;
 }
 
 std::vector<uint8_t> random_bytes(std::mt19937& rng, size_t n, bool valid_in_strings) {
@@ -383,8 +382,8 @@ TEST(HostileRandom, EveryBankAndBlockIsReportedOnceAndBothScriptsAreWhole) {
 // ---------------------------------------------------------------------------------------------
 // The working directory itself, end to end.
 
-const std::string kNoDumpTable = "\r\nTable file not found: table//table_dump.txt";
-const std::string kNoIntroTable = "\r\nTable file not found: table//table_intro.txt";
+const std::string kNoDumpTable = table_not_found("table//table_dump.txt");
+const std::string kNoIntroTable = table_not_found("table//table_intro.txt");
 
 struct DirectoryCase {
   const char* name;

@@ -87,10 +87,7 @@ TEST_F(JobTest, MissingIntroTableIsReportedBetweenTheTwoDumps) {
   workspace.tables[kDumpTablePath] = "00=d\r\n";
   EXPECT_EQ(run(), kExitSuccess);
   EXPECT_EQ(t.console.bytes,
-            "\r\n[FILE] 038000-038000\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000"
-            "\r\nTable file not found: table//table_intro.txt"
-            "\r\n[FILE] 010AF5-010BE5\r\n[FILE] 010BE5-010CD5\r\n[FILE] 010CD5-010CD8"
-            "\r\n[FILE] 010CD8-010CDF\r\n[FILE] 010CDF-010CE9");
+            empty_banks_console() + table_not_found("table//table_intro.txt") + intro_console());
 }
 
 TEST_F(JobTest, MainScriptThatCannotBeCreatedStopsAfterItsTableLoad) {
@@ -174,6 +171,22 @@ TEST_F(JobTest, DumpFaultsEverywhereStillEndWithSuccess) {
                                                "#JMP($10CD5)\r\n\r\n\r\n//[010CD5]\r\n\r\n"
                                                "#JMP($10CD8)\r\n\r\n\r\n//[010CD8]\r\n\r\n"
                                                "#JMP($10CDF)\r\n\r\n\r\n//[010CDF]\r\n\r\n"));
+}
+
+// A write that fails part-way leaves the earlier scripts as they were and no file of the run.
+TEST(JobScripts, WriteThatFailsLeavesTheEarlierScripts) {
+  TestContext t;
+  t.set_rom(zero_rom());
+  MemoryWorkspace workspace;
+  workspace.scripts[kMainScriptPath] = "earlier main";
+  workspace.scripts[kIntroScriptPath] = "earlier intro";
+  workspace.script_fail_after = 100;
+  StringSink errors;
+  EXPECT_EQ(run_dump_text(*t.ctx, workspace, errors), kExitFailure);
+  EXPECT_EQ(errors.bytes, "ERROR - TEXT write failed\r\n");
+  EXPECT_EQ(workspace.scripts,
+            (std::map<std::string, std::string>{{kMainScriptPath, "earlier main"},
+                                                {kIntroScriptPath, "earlier intro"}}));
 }
 
 }  // namespace

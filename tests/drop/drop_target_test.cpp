@@ -3,13 +3,6 @@
 #include "drop/drop_target.h"
 
 #include <gtest/gtest.h>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/windows_api.h"
 #include "support/expected.h"
 #include "support/tool_runner.h"
 #include "support/whole_run.h"

@@ -32,7 +32,6 @@
 // script was refused, with -1 and "ERROR - TEXT write failed" before the intro script is created.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -44,6 +43,7 @@
 #include "rom/fixed_dump.h"
 #include "rom/pointer_dump.h"
 #include "rom/string_cache.h"
+#include "support/expected.h"
 #include "support/expected_headers.h"
 #include "table/character_table.h"
 
@@ -187,42 +187,29 @@ bool take_table(uint8_t length, const uint8_t*& data, size_t& size, const uint8_
   return true;
 }
 
-// Every console message starts with CR LF; checks each and returns how many report a section. A
-// ROM of rom_size bytes that ends before the last text bank is named first, and only then.
+// Every console message starts with CR LF and is one the tool prints; checks each and returns how
+// many report a section. A ROM of rom_size bytes that ends before the last text bank is named
+// first, and only then; an earlier script is never kept here.
 size_t count_section_lines(const LineSink& console, size_t rom_size) {
-  static const char kNotFound[] = "Table file not found: ";
-  static const char kNotWhole[] = "\r\nWARNING - not a whole ROM: it ends at ";
-  static const char kLastBank[] = ", the last text bank at 050000";
-  constexpr size_t kOffsetDigits = 6;
-  const uint8_t* const end = console.bytes + console.size;
-  size_t sections = 0;
-  const uint8_t* at = console.bytes;
+  const char* const end = reinterpret_cast<const char*>(console.bytes + console.size);
+  const char* at = reinterpret_cast<const char*>(console.bytes);
   if (rom_size < kWholeRomSize) {
-    const size_t head = sizeof kNotWhole - 1;
-    const size_t tail = sizeof kLastBank - 1;
-    require(console.size >= head + kOffsetDigits + tail && std::memcmp(at, kNotWhole, head) == 0 &&
-            std::memcmp(at + head + kOffsetDigits, kLastBank, tail) == 0);
-    char digits[kOffsetDigits + 1];
-    std::snprintf(digits, sizeof digits, "%06zX", rom_size);
-    require(std::memcmp(at + head, digits, kOffsetDigits) == 0);
-    at += head + kOffsetDigits + tail;
+    const std::string first = test::not_whole_rom(static_cast<uint32_t>(rom_size));
+    require(console.size >= first.size() && std::memcmp(at, first.data(), first.size()) == 0);
+    at += first.size();
   }
+  size_t sections = 0;
   while (at < end) {
     require(end - at >= 2 && at[0] == '\r' && at[1] == '\n');
-    const uint8_t* line = at + 2;
-    const uint8_t* next = line;
+    const char* line = at + 2;
+    const char* next = line;
     while (next < end && !(next[0] == '\r' && next + 1 < end && next[1] == '\n'))
       ++next;
-    const auto n = static_cast<size_t>(next - line);
-    if (starts_with(line, n, "[FILE] ") || starts_with(line, n, "[LAYER2] CRASH ") ||
-        starts_with(line, n, "[LAYER2] BAD DUMP COUNT = -")) {
-      ++sections;
-    } else {
-      require(starts_with(line, n, kNotFound));
-      const size_t skip = sizeof kNotFound - 1;
-      require(is(line + skip, n - skip, kDumpTablePath) ||
-              is(line + skip, n - skip, kIntroTablePath));
-    }
+    const test::ConsoleLineKind kind =
+        test::console_line_kind(line, static_cast<size_t>(next - line));
+    require(kind == test::ConsoleLineKind::kSection ||
+            kind == test::ConsoleLineKind::kTableNotFound);
+    if (kind == test::ConsoleLineKind::kSection) ++sections;
     at = next;
   }
   return sections;

@@ -6,7 +6,8 @@
 // - The bytes are checked twice, whole and in pieces of varying size: the report is the same byte
 //   for byte, whatever the reads look like.
 // - The report is whole lines, each ending in CR LF, each starting with the file's name: one line
-//   per counted error or warning, then the summary line.
+//   per counted error or warning, then the summary line; past the findings about lines shown, a
+//   closing line counts the rest (a few about the whole file come besides).
 //
 // The check clears its line numbers and both of its tables for every file, so this target runs
 // slower than fuzz_table, which fuzzes the loader alone.
@@ -29,6 +30,8 @@ using namespace quorin;
 
 constexpr char kName[] = "t.txt";
 constexpr size_t kPieceSizes[] = {1, 2, 3, 7, 8, 9, 64, 4096};
+// Findings about the whole file that a report can hold, beside those about lines.
+constexpr size_t kFileFindingsMax = 3;
 
 // The harness's own checks are not what the fuzzer should learn from.
 #define HARNESS_ONLY __attribute__((no_sanitize("coverage")))
@@ -83,16 +86,23 @@ HARNESS_ONLY void check_same_table(const TableCheck& check, const CharacterTable
 HARNESS_ONLY void check_report_lines(const std::string& report, const CheckCounts& counts) {
   size_t lines = 0;
   size_t start = 0;
+  bool closed = false;  // a line counts the findings past those shown
   while (start < report.size()) {
     const size_t end = report.find("\r\n", start);
     require(end != std::string::npos);
     const std::string line = report.substr(start, end - start);
     require(line.compare(0, std::strlen(kName), kName) == 0);
     require(line.find('\r') == std::string::npos && line.find('\n') == std::string::npos);
+    closed = closed || line.find(" not shown (at most ") != std::string::npos;
     ++lines;
     start = end + 2;
   }
-  require(lines == static_cast<size_t>(counts.errors) + counts.warnings + 1);
+  const size_t findings = static_cast<size_t>(counts.errors) + counts.warnings;
+  if (closed) {
+    require(lines - 2 < findings && lines - 2 <= kFindingsShownMax + kFileFindingsMax);
+  } else {
+    require(lines == findings + 1);
+  }
 }
 
 }  // namespace

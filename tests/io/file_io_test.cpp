@@ -75,20 +75,23 @@ TEST(FileSink, WritesEveryByteUnchanged) {
 }
 
 #ifdef __GLIBC__
-// A file whose bytes are 0..255 repeated and whose reads fail once, at byte `fail_at`: a read
-// across that byte gives the bytes before it, then the error.
+// A file whose bytes are 0..255 repeated and whose reads fail once, at byte `fail_at` (or every
+// time from there on, as on a failing disk): a read across that byte gives the bytes before it,
+// then the error.
 struct FlakyFile {
   size_t size = 0x100;
   size_t position = 0;
   size_t fail_at = 0x40;
   bool failed_once = false;
+  bool keeps_failing = false;
 };
 
 std::FILE* open_flaky(FlakyFile& flaky) {
   cookie_io_functions_t io{};
   io.read = [](void* cookie, char* buffer, size_t n) -> ssize_t {
     auto& f = *static_cast<FlakyFile*>(cookie);
-    if (!f.failed_once && f.position <= f.fail_at && f.fail_at < f.position + n) {
+    if ((f.keeps_failing || !f.failed_once) && f.position <= f.fail_at &&
+        f.fail_at < f.position + n) {
       if (f.position == f.fail_at) {
         f.failed_once = true;
         return -1;
@@ -109,6 +112,35 @@ std::FILE* open_flaky(FlakyFile& flaky) {
   std::FILE* file = fopencookie(&flaky, "rb", io);
   std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
+}
+
+// A table source hands over the bytes a read got before the disk failed, and only then the
+// failure: the loader keeps the whole lines in them.
+TEST(FileSource, BytesBeforeAReadErrorComeFirst) {
+  struct Case {
+    size_t fail_at;
+    size_t block;
+    std::vector<long> reads;
+  };
+  for (const Case& c :
+       {Case{0x40, 0x30, {0x30, 0x10, -1}}, Case{0x40, 0x80, {0x40, -1}}, Case{0x00, 0x10, {-1}}}) {
+    FlakyFile flaky;
+    flaky.fail_at = c.fail_at;
+    flaky.keeps_failing = true;
+    std::FILE* file = open_flaky(flaky);
+    ASSERT_NE(file, nullptr);
+    FileSource source(file);
+    std::vector<uint8_t> dst(c.block, 0xEE);
+    size_t at = 0;
+    for (long expected : c.reads) {
+      const long got = source.read(dst.data(), c.block);
+      ASSERT_EQ(got, expected) << "failing at " << c.fail_at << ", read at " << at;
+      for (long i = 0; i < got; ++i)
+        ASSERT_EQ(dst[static_cast<size_t>(i)], static_cast<uint8_t>(at + static_cast<size_t>(i)));
+      if (got > 0) at += static_cast<size_t>(got);
+    }
+    std::fclose(file);
+  }
 }
 
 TEST(FileRom, BlockCutByAReadErrorIsNotTrustedAndTheNextReadWorks) {

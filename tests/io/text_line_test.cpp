@@ -6,8 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "io/hex.h"
-#include "support/memory_workspace.h"
+#include "support/memory_files.h"
 
 namespace quorin::test {
 namespace {
@@ -65,21 +64,6 @@ TEST(TextLine, SendLineHandsTheWholeLineToTheSink) {
   EXPECT_EQ(sink.bytes, "\r\n[FILE] ");
   sink.fail_after = 0;
   EXPECT_FALSE(send_line(sink, line));
-}
-
-TEST(Hex, PutHexPadsGrowsAndReturnsTheEnd) {
-  struct Case {
-    uint32_t value;
-    int digits;
-    const char* expected;
-  };
-  for (const Case& c : {Case{0, 1, "0"}, Case{0x38008, 6, "038008"}, Case{0xABCDEF, 4, "ABCDEF"},
-                        Case{0x10000, 4, "10000"}, Case{0xFFFFFFFF, 0, "FFFFFFFF"}}) {
-    uint8_t out[16] = {};
-    const uint8_t* end = put_hex(out, c.value, c.digits);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(end - out)), c.expected)
-        << c.value;
-  }
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     Archive, ShippedText,
     testing::Values(ShippedFile{"QuickStart", QUORIN_QUICKSTART_TXT, true},
                     ShippedFile{"Guide", QUORIN_WINDOWS_GUIDE, false},
+                    ShippedFile{"ChangeLog", QUORIN_WINDOWS_CHANGELOG, false},
                     ShippedFile{"ExampleDumpTable", QUORIN_EXAMPLE_TABLES "/table_dump.txt", true},
                     ShippedFile{"ExampleIntroTable", QUORIN_EXAMPLE_TABLES "/table_intro.txt",
                                 true}),
@@ -121,7 +122,7 @@ TEST(Guides, EveryLinkOfTheArchiveGuideResolvesInsideTheArchive) {
   for (std::sregex_iterator it(text.begin(), text.end(), heading), end; it != end; ++it)
     anchors.insert(anchor_of((*it)[2]));
   // The archive's files that a guide may link to (cmake/windows_package.cmake).
-  const std::set<std::string> members = {"QUICKSTART.txt", "README.md",
+  const std::set<std::string> members = {"QUICKSTART.txt", "README.md", "CHANGELOG.md",
                                          "examples/table/table_dump.txt",
                                          "examples/table/table_intro.txt"};
   const std::regex link("\\]\\(([^)]+)\\)");
@@ -136,6 +137,16 @@ TEST(Guides, EveryLinkOfTheArchiveGuideResolvesInsideTheArchive) {
     }
   }
   EXPECT_GT(links, 0u) << "the guide's links were not found";
+}
+
+// The change log's newest version is the one the build names (the CMake project's), which every
+// program, the archive and the page show.
+TEST(ChangeLog, NewestVersionIsTheProjectVersion) {
+  const std::string text = bytes_of(QUORIN_CHANGELOG);
+  const std::regex version_heading("\n## ([0-9]+\\.[0-9]+\\.[0-9]+) \\((2[0-9]{3}-[0-9]{2}-[0-9]{2})\\)\n");
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(text, first, version_heading)) << "no version heading";
+  EXPECT_EQ(first[1], QUORIN_VERSION);
 }
 
 }  // namespace

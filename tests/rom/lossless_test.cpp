@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "io/hex.h"
 #include "rom/pointer_dump.h"
 #include "support/memory_workspace.h"
 
@@ -27,10 +28,6 @@ std::string distinct_table() {
   return text;
 }
 
-int hex_digit(char c) {
-  return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-}
-
 // Reads one string body back into bytes: "{xx}" and "<$XX>" are one byte each; a line break
 // after a line-break code is layout. Returns the position after the blank line that closes it.
 size_t read_body(const std::string& script, size_t at, std::vector<uint8_t>& bytes) {
@@ -39,12 +36,12 @@ size_t read_body(const std::string& script, size_t at, std::vector<uint8_t>& byt
     if (script.compare(at, 2, "\r\n") == 0) {
       at += 2;
     } else if (script[at] == '{' && script[at + 3] == '}') {
-      bytes.push_back(
-          static_cast<uint8_t>(hex_digit(script[at + 1]) * 16 + hex_digit(script[at + 2])));
+      bytes.push_back(static_cast<uint8_t>(hex_digit_value(script[at + 1]) * 16 +
+                                           hex_digit_value(script[at + 2])));
       at += 4;
     } else if (script.compare(at, 2, "<$") == 0 && script[at + 4] == '>') {
-      bytes.push_back(
-          static_cast<uint8_t>(hex_digit(script[at + 2]) * 16 + hex_digit(script[at + 3])));
+      bytes.push_back(static_cast<uint8_t>(hex_digit_value(script[at + 2]) * 16 +
+                                           hex_digit_value(script[at + 3])));
       at += 5;
     } else {
       ADD_FAILURE() << "unexpected text at " << at << ": " << script.substr(at, 20);

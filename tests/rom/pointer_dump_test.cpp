@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected.h"
 #include "support/expected_headers.h"
 #include "support/memory_workspace.h"
 
@@ -14,10 +15,6 @@ namespace {
 constexpr uint32_t kBank = 0x38000;
 constexpr uint32_t kBankBase = kBank - 0x4000;
 constexpr size_t kRomSize = 0x50000;
-
-std::string trailer(const std::string& range) {
-  return "\r\n//[FILE] " + range + kExpectedSlashLine + "\r\n\r\n\r\n";
-}
 
 class PointerDumpTest : public testing::Test {
  protected:
@@ -55,7 +52,7 @@ TEST_F(PointerDumpTest, FirstPointerAtOrBelowTheTableStartDumpsNothing) {
     fresh.set_rom(rom_with(kRomSize, 0x00, kBank, table));
     int32_t index = 7;
     dump_pointer_bank(*fresh.ctx, kBank, index);
-    EXPECT_EQ(fresh.script_bytes(), trailer("038000-038000"));
+    EXPECT_EQ(fresh.script_bytes(), trailer(0x038000, 0x038000));
     EXPECT_EQ(fresh.console.bytes, "\r\n[FILE] 038000-038000");
     EXPECT_EQ(index, 7);
   }
@@ -68,7 +65,7 @@ TEST_F(PointerDumpTest, PointerRepeatedApartIsDecodedEachTime) {
             "\r\n\r\n\r\n//[038009 = 0001]\r\n#WRITE(PtrTable)\r\n\r\n<$43><CODE FF>"
             "\r\n\r\n\r\n//[038006 = 0002]\r\n#WRITE(PtrTable)\r\n\r\n<$41><$42>"
             "<CODE FF>\r\n\r\n" +
-                trailer("038000-038009"));
+                trailer(0x038000, 0x038009));
 }
 
 TEST_F(PointerDumpTest, OddTableEndTakesTheStraddlingWordAsLastEntry) {
@@ -79,7 +76,7 @@ TEST_F(PointerDumpTest, OddTableEndTakesTheStraddlingWordAsLastEntry) {
             "\r\n\r\n\r\n//[038007 = 0001]\r\n#WRITE(PtrTable)\r\n\r\n<CODE FF>"
             "\r\n\r\n\r\n//[038005 = 0002]\r\n#WRITE(PtrTable)\r\n\r\n<$40>"
             "<CODE FF>\r\n\r\n" +
-                trailer("038000-038007"));
+                trailer(0x038000, 0x038007));
   EXPECT_EQ(entry_index, 3);
 }
 
@@ -121,7 +118,7 @@ TEST_F(PointerDumpTest, ControlCodesTakeTheirArgumentBytes) {
             "<CODE F3><CODE F4><$01><CODE F5><CODE F6><CODE F7><CODE F8><CODE F9><$02><$03>"
             "<CODE FB><CODE FC><$04><FD><$05><CODE FE>\r\n<$C2><CODE F0>\r\n<CODE F2><$06><$07>"
             "\r\n\r\n" +
-                trailer("038000-038017"));
+                trailer(0x038000, 0x038017));
 }
 
 // With byte 0x41 mapped to "a", an argument byte shows as "<$41>" and a text byte as "a", so each
@@ -163,7 +160,7 @@ TEST_F(PointerDumpTest, TableTextStandsForCodes) {
   EXPECT_EQ(t.script_bytes(),
             "\r\n//[038002 = 0000]\r\n#WRITE(PtrTable)\r\n\r\n"
             "a[br]\r\n[item]<$01>[hero]<FD><$08>[end]\r\n\r\n" +
-                trailer("038000-03800B"));
+                trailer(0x038000, 0x03800B));
 }
 
 // Entries 0x4004 (string FF) and 0xFFFF, the window's last byte (ROM offset 0x43FFF).
@@ -171,13 +168,13 @@ TEST_F(PointerDumpTest, CodeInTheWindowsLastByteReadsPastTheEnd) {
   struct Case {
     uint8_t last_byte;
     std::string body;
-    std::string range;
+    uint32_t end;  // the ROM offset the trailer ends the bank at
   };
   for (const Case& c : {
            // Argument bytes past the end read as zeros and still advance the cursor.
-           Case{0xF1, "<CODE F1><$00><$00><$00><$00>", "038000-044004"},
+           Case{0xF1, "<CODE F1><$00><$00><$00><$00>", 0x44004},
            // A pair code takes the end-of-window 0xFF as its argument, then ends there.
-           Case{0xFA, "<FA><$FF><CODE FF>", "038000-044000"},
+           Case{0xFA, "<FA><$FF><CODE FF>", 0x44000},
        }) {
     TestContext fresh;
     std::vector<uint8_t> rom = rom_with(kRomSize, 0x00, kBank, {0x04, 0x40, 0xFF, 0xFF, 0xFF});
@@ -189,7 +186,7 @@ TEST_F(PointerDumpTest, CodeInTheWindowsLastByteReadsPastTheEnd) {
     EXPECT_EQ(fresh.script_bytes(),
               "\r\n//[038004 = 0000]\r\n#WRITE(PtrTable)\r\n\r\n<CODE FF>\r\n\r\n"
               "\r\n//[043FFF = 0001]\r\n#WRITE(PtrTable)\r\n\r\n" +
-                  c.body + "\r\n\r\n" + trailer(c.range));
+                  c.body + "\r\n\r\n" + trailer(kBank, c.end));
   }
 }
 
@@ -201,7 +198,7 @@ TEST_F(PointerDumpTest, StringRunningToTheWindowsEndIsClosedThere) {
   for (uint32_t i = 0x4002; i < 0x10000; ++i)
     body += "<$41>";
   EXPECT_EQ(t.script_bytes(), "\r\n//[038002 = 0000]\r\n#WRITE(PtrTable)\r\n\r\n" + body +
-                                  "<CODE FF>\r\n\r\n" + trailer("038000-044000"));
+                                  "<CODE FF>\r\n\r\n" + trailer(0x038000, 0x044000));
   EXPECT_EQ(t.console.bytes, "\r\n[FILE] 038000-044000");
 }
 
@@ -212,7 +209,7 @@ TEST_F(PointerDumpTest, BankOfFFBytesEndsItsRunAtTheWindowsEnd) {
   for (int i = 0; i < 24576; ++i)
     writes += "\r\n#WRITE(PtrTable)";
   EXPECT_EQ(t.script_bytes(), "\r\n//[043FFF = 0000]" + writes + "\r\n\r\n<CODE FF>\r\n\r\n" +
-                                  trailer("038000-044000"));
+                                  trailer(0x038000, 0x044000));
   EXPECT_EQ(t.console.bytes, "\r\n[FILE] 038000-044000");
   EXPECT_EQ(entry_index, 24576);
 }
@@ -229,9 +226,9 @@ TEST_F(PointerDumpTest, EntriesAreNumberedAcrossBanksAndFaultsDoNotStopTheNext) 
             "\r\n//[038005 = 0001]\r\n#WRITE(PtrTable)\r\n\r\n"
             "\r\n//[03C006 = 0002]\r\n#WRITE(PtrTable)\r\n#WRITE(PtrTable)\r\n\r\n<CODE FF>"
             "\r\n\r\n\r\n//[03C007 = 0004]\r\n#WRITE(PtrTable)\r\n\r\n<CODE FF>\r\n\r\n" +
-                trailer("03C000-03C008") +
+                trailer(0x03C000, 0x03C008) +
                 "\r\n//[04C002 = 0005]\r\n#WRITE(PtrTable)\r\n\r\n<CODE FF>\r\n\r\n" +
-                trailer("04C000-04C003"));
+                trailer(0x04C000, 0x04C003));
   EXPECT_EQ(t.console.bytes,
             "\r\n[LAYER2] CRASH 00C3 @ 38004\r\n[FILE] 03C000-03C008\r\n[FILE] "
             "04C000-04C003");

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "rom/pointer_dump.h"
-#include "support/expected_headers.h"
+#include "support/expected.h"
 #include "support/memory_workspace.h"
+#include "support/plain_dump.h"
 
 namespace quorin::test {
 namespace {
@@ -25,35 +26,12 @@ constexpr uint32_t kWindowEnd = 0x10000;
 const std::string kLongestText = "0123456789abcdefghijklmnopqrstuvwxyzABC";
 const std::string kTable = "01=x\r\n02=yz\r\n03=" + kLongestText + "\r\n";
 
-std::string hex(uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, value);
-  return text;
-}
-
-std::string repeat(const std::string& text, size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i)
-    out += text;
-  return out;
-}
-
 // n bytes of value, then tail. Built by one copy into a sized vector: GCC 12 misreads an insert
 // at the end of a vector of this size as an out-of-bounds move.
 std::vector<uint8_t> bytes_of(uint8_t value, size_t n, const std::vector<uint8_t>& tail) {
   std::vector<uint8_t> out(n + tail.size(), value);
   std::copy(tail.begin(), tail.end(), out.begin() + static_cast<std::ptrdiff_t>(n));
   return out;
-}
-
-// One group of a single pointer.
-std::string group(uint32_t offset, int index, const std::string& body) {
-  return "\r\n//[" + hex(offset, 6) + " = " + hex(static_cast<uint32_t>(index), 4) + "]" +
-         "\r\n#WRITE(PtrTable)\r\n\r\n" + body + "\r\n\r\n";
-}
-
-std::string trailer(uint32_t start, uint32_t end) {
-  return "\r\n//[FILE] " + hex(start, 6) + "-" + hex(end, 6) + kExpectedSlashLine + "\r\n\r\n\r\n";
 }
 
 void put_pointers(std::vector<uint8_t>& rom, uint32_t bank, const std::vector<uint16_t>& ptrs) {
@@ -152,10 +130,11 @@ TEST_P(StringReplay, EveryCopyOfAStringHasTheBytesOfItsFirst) {
 
   std::string expected;
   for (size_t i = 0; i < c.pointers.size(); ++i)
-    expected += group(kBase + c.pointers[i], static_cast<int>(i), c.bodies.at(c.pointers[i]));
+    expected +=
+        group(kBase + c.pointers[i], static_cast<uint32_t>(i), 1, c.bodies.at(c.pointers[i]));
   expected += trailer(kBank, c.end);
   EXPECT_EQ(t.script_bytes(), expected);
-  EXPECT_EQ(t.console.bytes, "\r\n[FILE] " + hex(kBank, 6) + "-" + hex(c.end, 6));
+  EXPECT_EQ(t.console.bytes, file_line(kBank, c.end));
   EXPECT_EQ(entry_index, static_cast<int32_t>(c.pointers.size()));
 }
 
@@ -347,9 +326,9 @@ TEST(StringReplay, NothingIsReplayedFromAnotherBankOrTable) {
   t.set_table(kTable);
   t.begin_script();
   dump_pointer_banks(*t.ctx);
-  EXPECT_EQ(t.script_bytes(), group(0x38002, 0, repeat("x", 2000) + "<CODE FF>") +
+  EXPECT_EQ(t.script_bytes(), group(0x38002, 0, 1, repeat("x", 2000) + "<CODE FF>") +
                                   trailer(0x38000, 0x387D3) +
-                                  group(0x3C002, 1, repeat("yz", 2000) + "<CODE FF>") +
+                                  group(0x3C002, 1, 1, repeat("yz", 2000) + "<CODE FF>") +
                                   trailer(0x3C000, 0x3C7D3) + trailer(0x4C000, 0x4C000));
 
   t.set_table("01=Q\r\n");
@@ -357,7 +336,7 @@ TEST(StringReplay, NothingIsReplayedFromAnotherBankOrTable) {
   int32_t entry_index = 0;
   dump_pointer_bank(*t.ctx, kBank, entry_index);
   EXPECT_EQ(t.script_bytes(),
-            group(0x38002, 0, repeat("Q", 2000) + "<CODE FF>") + trailer(0x38000, 0x387D3));
+            group(0x38002, 0, 1, repeat("Q", 2000) + "<CODE FF>") + trailer(0x38000, 0x387D3));
 }
 
 // Dumps the bank at kBank of rom with kTable, for a look at what its cache keeps afterwards.
@@ -470,129 +449,6 @@ TEST(StringReplay, TheKeptEndOfALongStringIsFoundFromItsFirstCode) {
     EXPECT_EQ(tail.string->size, 273013u - 10881u);
     EXPECT_EQ(tail.offset, 39u * code);
   }
-}
-
-// The bank dump written out plainly from the rules, every string decoded afresh: what the dump
-// with its kept strings must give byte for byte.
-struct PlainDump {
-  std::string script;
-  std::string console;
-};
-
-PlainDump plain_dump_bank(const std::vector<uint8_t>& rom, const CharacterTable& table) {
-  static constexpr int kArgBytes[16] = {0, 4, 2, 0, 1, 0, 0, 0, 0, 2, 1, 0, 1, 1, 0, 0};
-  std::vector<uint8_t> window(kWindowEnd);
-  std::copy(rom.begin() + kBase, rom.begin() + kBase + kWindowEnd, window.begin());
-  const auto word = [&](uint32_t at) -> uint32_t {
-    return at + 1 < kWindowEnd ? window[at] | window[at + 1] << 8 : 0xFFFF;
-  };
-  const auto slot = [&](uint32_t key) { return std::string(table.text[key], table.length[key]); };
-  const auto raw = [](uint32_t value) { return "<$" + hex(value, 2) + ">"; };
-
-  PlainDump out;
-  const uint32_t end = word(0x4000);
-  int pending = end > 0x4000 ? static_cast<int>(end - 0x4000 + 1) / 2 : 0;
-  int entry = 0;
-  uint32_t cursor = 0x4000;
-  for (uint32_t pos = 0x4000; pos < end;) {
-    const uint32_t pointer = word(pos);
-    out.script += "\r\n//[" + hex(kBase + pointer, 6) + " = " + hex(entry, 4) + "]";
-    do {
-      out.script += "\r\n#WRITE(PtrTable)";
-      --pending;
-      ++entry;
-      pos += 2;
-    } while (pos + 1 < kWindowEnd && word(pos) == pointer);
-    out.script += "\r\n\r\n";
-    cursor = pointer;
-    // The byte at the cursor, 0xFF from the window's end on, where the cursor stays.
-    const auto next = [&]() -> uint32_t { return cursor < kWindowEnd ? window[cursor++] : 0xFF; };
-    for (bool more = true; more;) {
-      const uint32_t c = next();
-      if (c <= 0xC2) {
-        out.script += table.length[c] != 0 ? slot(c) : raw(c);
-      } else if (c <= 0xEF) {
-        out.console += "\r\n[LAYER2] CRASH " + hex(c, 4) + " @ " + hex(cursor + kBase - 2, 0);
-        return out;
-      } else if (c == 0xFA || c == 0xFD) {
-        const uint32_t arg = next();
-        const uint32_t key = c * 256 + arg;
-        out.script += table.length[key] != 0 ? slot(key)
-                      : table.length[c] != 0 ? slot(c) + raw(arg)
-                                             : "<" + hex(c, 2) + ">" + raw(arg);
-      } else {
-        out.script += table.length[c] != 0 ? slot(c) : "<CODE " + hex(c, 2) + ">";
-        for (int i = 0; i < kArgBytes[c - 0xF0]; ++i, ++cursor)
-          out.script += raw(cursor < kWindowEnd ? window[cursor] : 0x00);
-        if (c == 0xF0 || c == 0xFE) out.script += "\r\n";
-        more = c != 0xF1 && c != 0xF2 && c != 0xFF;
-      }
-    }
-    out.script += "\r\n\r\n";
-  }
-  if (pending != 0) {
-    out.console += "\r\n[LAYER2] BAD DUMP COUNT = " + std::to_string(pending);
-  } else {
-    out.script += trailer(kBank, kBase + cursor);
-    out.console += "\r\n[FILE] " + hex(kBank, 6) + "-" + hex(kBase + cursor, 6);
-  }
-  return out;
-}
-
-// Where two outputs first differ, with some bytes of each from there.
-::testing::AssertionResult same_bytes(const std::string& got, const std::string& want) {
-  if (got == want) return ::testing::AssertionSuccess();
-  const auto at = static_cast<size_t>(
-      std::mismatch(got.begin(),
-                    got.begin() + static_cast<std::ptrdiff_t>(std::min(got.size(), want.size())),
-                    want.begin())
-          .first -
-      got.begin());
-  return ::testing::AssertionFailure()
-         << "sizes " << got.size() << " and " << want.size() << ", first difference at " << at
-         << ": got \"" << got.substr(at, 40) << "\", want \"" << want.substr(at, 40) << "\"";
-}
-
-// A random table: most text bytes have one to 39 letters, some control codes and pair keys too.
-std::string random_table(std::mt19937& random) {
-  std::string text;
-  const auto entry = [&](uint32_t key, int digits) {
-    text += hex(key, digits) + "=";
-    const uint32_t length = 1 + random() % 39;
-    for (uint32_t i = 0; i < length; ++i)
-      text += static_cast<char>('a' + random() % 26);
-    text += "\r\n";
-  };
-  for (uint32_t code = 0; code <= 0xFF; ++code) {
-    if (random() % 10 < (code <= 0xC2 ? 7u : 3u)) entry(code, 2);
-  }
-  for (int i = 0; i < 8; ++i)
-    entry((random() % 2 == 0 ? 0xFA00 : 0xFD00) + random() % 4, 4);
-  return text;
-}
-
-// The bytes of one string: text bytes with now and then a control code and its arguments, then an
-// end code. Arguments are small so that pointers onto them land on other text codes.
-std::vector<uint8_t> random_string_bytes(std::mt19937& random, size_t codes) {
-  static constexpr uint8_t kControls[] = {0xF0, 0xF3, 0xF4, 0xF5, 0xF9,
-                                          0xFA, 0xFB, 0xFC, 0xFD, 0xFE};
-  static constexpr uint8_t kEnds[] = {0xF1, 0xF2, 0xFF};
-  static constexpr int kArgBytes[16] = {0, 4, 2, 0, 1, 0, 0, 0, 0, 2, 1, 0, 1, 1, 0, 0};
-  std::vector<uint8_t> s;
-  const auto code_with_args = [&](uint8_t code) {
-    s.push_back(code);
-    for (int i = 0; i < kArgBytes[code - 0xF0]; ++i)
-      s.push_back(static_cast<uint8_t>(random() % 5));
-  };
-  for (size_t i = 0; i < codes; ++i) {
-    if (random() % 12 == 0) {
-      code_with_args(kControls[random() % sizeof kControls]);
-    } else {
-      s.push_back(static_cast<uint8_t>(random() % 0xC3));
-    }
-  }
-  code_with_args(kEnds[random() % sizeof kEnds]);
-  return s;
 }
 
 // A bank of random strings behind a table of random pointers: onto codes and argument bytes of

@@ -1,7 +1,9 @@
 #include "support/expected.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "driver/job.h"
 #include "rom/fixed_dump.h"
 #include "support/expected_headers.h"
 
@@ -39,24 +41,14 @@ std::string empty_banks() {
   return trailer(0x38000, 0x38000) + trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000);
 }
 
-namespace {
-
-uint32_t block_end(const FixedBlock& block) {
-  return block.address + static_cast<uint32_t>(block.characters_per_line * block.lines);
-}
-
-// A block's head: "#JMP($A)", two line breaks and "\r\n//[AAAAAA]" with two more.
 std::string block_head(uint32_t address) {
   return "#JMP($" + hex(address, 0) + ")\r\n\r\n\r\n//[" + hex(address, 6) + "]\r\n\r\n";
 }
 
-// A block's close: its #WARN line and trailer.
 std::string block_close(uint32_t address, uint32_t end) {
   return "\r\n#WARN($" + hex(end, 0) + ", \"Intro $" + hex(end, 0) + "\")\r\n\r\n" +
          trailer(address, end);
 }
-
-}  // namespace
 
 std::string intro_block(uint32_t address, uint32_t end, const std::string& line, int lines) {
   return block_head(address) + repeat(line + "\r\n", static_cast<size_t>(lines)) +
@@ -108,6 +100,41 @@ std::string not_whole_rom(uint32_t size) {
 
 std::string kept_line(const std::string& script, const std::string& kept) {
   return "\r\nThe earlier " + script + " differs: kept as " + kept;
+}
+
+namespace {
+
+bool starts_with(const char* line, size_t n, const char* prefix) {
+  const size_t length = std::strlen(prefix);
+  return n >= length && std::memcmp(line, prefix, length) == 0;
+}
+
+bool is(const char* line, size_t n, const std::string& text) {
+  return n == text.size() && std::memcmp(line, text.data(), n) == 0;
+}
+
+}  // namespace
+
+ConsoleLineKind console_line_kind(const char* line, size_t n) {
+  if (starts_with(line, n, "[FILE] ") || starts_with(line, n, "[LAYER2] CRASH ") ||
+      starts_with(line, n, "[LAYER2] BAD DUMP COUNT = -"))
+    return ConsoleLineKind::kSection;
+  for (const char* table : {kDumpTablePath, kIntroTablePath}) {
+    // The expected lines start with their line break; the line given does not.
+    if (is(line, n, table_not_found(table).substr(2))) return ConsoleLineKind::kTableNotFound;
+  }
+  const std::string not_whole = not_whole_rom(0).substr(2);
+  constexpr size_t kSizeAt = sizeof "WARNING - not a whole ROM: it ends at " - 1;
+  constexpr size_t kSizeDigits = 6;
+  if (n == not_whole.size() && std::memcmp(line, not_whole.data(), kSizeAt) == 0 &&
+      std::memcmp(line + kSizeAt + kSizeDigits, not_whole.data() + kSizeAt + kSizeDigits,
+                  n - kSizeAt - kSizeDigits) == 0)
+    return ConsoleLineKind::kNotWholeRom;
+  for (const char* script : {kMainScriptPath, kIntroScriptPath}) {
+    const std::string kept = kept_line(script, "").substr(2);
+    if (starts_with(line, n, kept.c_str()) && n > kept.size()) return ConsoleLineKind::kKeptScript;
+  }
+  return ConsoleLineKind::kUnknown;
 }
 
 }  // namespace quorin::test

@@ -25,6 +25,10 @@ std::string group(uint32_t string_offset, uint32_t entry_index, size_t writes,
                   const std::string& body);
 // The three text banks, each with an empty pointer table.
 std::string empty_banks();
+// An intro block's head: "#JMP($A)", two line breaks and "\r\n//[AAAAAA]" with two more.
+std::string block_head(uint32_t address);
+// An intro block's close after its lines: its #WARN line and trailer.
+std::string block_close(uint32_t address, uint32_t end);
 // The intro section of a block that dumps without fault: `lines` lines `line` and its trailer.
 std::string intro_block(uint32_t address, uint32_t end, const std::string& line, int lines);
 // The whole intro script when no block faults; token(offset) renders the ROM byte at offset.
@@ -46,5 +50,16 @@ std::string table_not_found(const std::string& path);
 std::string not_whole_rom(uint32_t size);
 // The line for an earlier script that was kept under another name.
 std::string kept_line(const std::string& script, const std::string& kept);
+
+// What a console line of a run tells: every line the tool can print is one of these.
+enum class ConsoleLineKind : uint8_t {
+  kSection,        // a bank or block ended: "[FILE] ...", "[LAYER2] CRASH ...", "... COUNT = -N"
+  kTableNotFound,  // "Table file not found: " and one of the two table paths
+  kNotWholeRom,    // the ROM ends before the last text bank
+  kKeptScript,     // an earlier script was kept
+  kUnknown,        // nothing the tool prints
+};
+// The kind of the console line line[0..n), without the line break before it.
+ConsoleLineKind console_line_kind(const char* line, size_t n);
 
 }  // namespace quorin::test

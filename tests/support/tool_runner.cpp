@@ -1,14 +1,9 @@
 #include "support/tool_runner.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <process.h>
-#include <windows.h>
+
+#include "driver/windows_api.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/memory_workspace.h"
 
@@ -93,8 +96,9 @@ const std::string kSpaceBeforeEquals =
     "t.txt:1: error: there is a space or tab between the key and '=', so the dump ignores this "
     "line; write the key and '=' with nothing between them, for example 41=A, not 41 = A\r\n";
 
-std::string odd_width(int characters) {
-  return "t.txt:1: error: the key before '=' has " + std::to_string(characters) +
+std::string odd_width(int characters, int line = 1) {
+  return "t.txt:" + std::to_string(line) + ": error: the key before '=' has " +
+         std::to_string(characters) +
          " characters, but a key has 2, 4, 6 or 8 hexadecimal digits, so the dump ignores this "
          "line; write the key with leading zeros, for example 0041 instead of 041\r\n";
 }
@@ -119,20 +123,18 @@ const std::string kCutInsideCharacter =
 const std::string kNul =
     "t.txt:1: error: the text holds a zero byte (NUL) and the dump keeps only what stands before "
     "it; delete that byte (an editor may show it as NUL or not at all)\r\n";
-const std::string kLoneCr =
-    "t.txt:1: error: the text holds a line-end byte (CR) that is not followed by LF; the dump "
-    "keeps only what stands before it and reads the rest as part of this line, so an editor that "
-    "starts a new line there counts the lines after it one higher than this check does; delete "
-    "the CR, or save the file with CR LF line ends\r\n";
 const std::string kEndOfTextOnLine2 =
     "t.txt:2: error: this line holds an end-of-file mark (byte 1A); the dump stops reading there "
     "and ignores everything after it; delete that byte\r\n";
 
-std::string empty_value(int line, const std::string& key) {
-  return "t.txt:" + std::to_string(line) + ": error: the text after '=' is empty, so code " + key +
-         " has no entry and stays a token such as <$..> in the script; give it a text, or delete "
-         "the line\r\n";
-}
+// A file that gives no code a text, and one without a byte.
+const std::string kNothingLoaded =
+    "t.txt: error: no code gets a text from this file, and the dump writes every code as a token "
+    "such as <$41>; write one entry a line, starting with its key, for example 41=A\r\n";
+const std::string kEmptyFile =
+    "t.txt: error: the file is empty, so no code gets a text from it, and the dump writes every "
+    "code as a token such as <$41>; write one entry a line, starting with its key, for example "
+    "41=A\r\n";
 
 std::string given_again(int line, const std::string& key, int earlier) {
   return "t.txt:" + std::to_string(line) + ": warning: code " + key +
@@ -147,8 +149,8 @@ std::string same_text(int line, const std::string& key, const std::string& other
          "one of them a different text\r\n";
 }
 
-std::string edge_space(const char* where) {
-  return std::string("t.txt:1: warning: the text ") + where +
+std::string edge_space(const char* where, int line = 1) {
+  return "t.txt:" + std::to_string(line) + ": warning: the text " + where +
          " with a space or tab, which the dump keeps as part of it; delete it unless you mean "
          "it\r\n";
 }
@@ -164,6 +166,161 @@ std::string comment_like_entry(int line, const char* what) {
          ": warning: this line looks like an entry but starts with " + what +
          ", so the dump reads it as a comment; delete what stands before the key, or start the "
          "line with # if it is meant as a comment\r\n";
+}
+
+std::string at_line(int line, const char* severity) {
+  return "t.txt:" + std::to_string(line) + ": " + severity + ": ";
+}
+
+// An editor's line inside one of the loader's, named by the loader's line.
+std::string swallowed_after_cr(int line, const std::string& shown) {
+  return at_line(line, "error") + "\"" + shown +
+         "\" follows a CR without LF on this line: your editor shows it as a line of its own, "
+         "but only LF ends a line for the dump, so it reads it as part of this line and it is "
+         "lost; end the line before it with CR LF, or save the file with CR LF line ends\r\n";
+}
+
+// The same, in a file whose lines are named as an editor numbers them.
+std::string swallowed_line(int line) {
+  return at_line(line, "error") +
+         "the line end before this line is not read as one by the dump (only LF ends a line for "
+         "it), so it reads this line as part of the line before and it is lost; save the file "
+         "with CR LF line ends\r\n";
+}
+
+std::string cr_only_file(const char* how) {
+  return std::string(
+             "t.txt: error: most lines of this file end in a CR alone (as old Mac editors save "
+             "them), but only LF ends a line for the dump: ") +
+         how +
+         ", so the entries of the lines after the first are lost; save the file with CR LF line "
+         "ends (the line numbers here are the ones your editor shows)\r\n";
+}
+
+const std::string kLfCrFile =
+    "t.txt: error: the lines of this file end in LF CR, the reverse of CR LF: the dump ends a "
+    "line at the LF and reads the CR as the start of the next one, which makes it a comment, so "
+    "every entry after the first line is lost; save the file with CR LF line ends (the line "
+    "numbers here are the ones your editor shows, with an empty line after each line)\r\n";
+const std::string kCrCrLfFile =
+    "t.txt: warning: some lines of this file end in CR CR LF, one CR too many, which an editor "
+    "may show as an empty line after each of them; the dump reads the entries as meant, but the "
+    "line numbers here count one line for each CR CR LF; save the file with CR LF line ends\r\n";
+
+std::string wide_loading(const char* encoding, const std::string& what) {
+  return std::string("t.txt: error: the file is saved as ") + encoding +
+         ", which the dump cannot read: it takes the bytes as they stand and loads " + what +
+         "; save it as UTF-8 in your editor and check it again\r\n";
+}
+
+std::string full_width(int line) {
+  return at_line(line, "error") +
+         "the key or its '=' is typed in full-width characters (as a Japanese input method "
+         "types them), which the dump does not read as a key, so it ignores this line; type the "
+         "key and '=' in half-width (plain ASCII), for example 41=A\r\n";
+}
+
+std::string notation(int line, const std::string& written, const std::string& digits) {
+  return at_line(line, "error") + "the key is written \"" + written +
+         "\", but the dump reads only hexadecimal digits before '=', so it ignores this line; "
+         "write the key as " +
+         digits + ", with '=' right after it\r\n";
+}
+
+std::string quoted(int line, const std::string& mark) {
+  return at_line(line, "error") + "the line starts with a quote mark (" + mark +
+         "), as a spreadsheet saves a cell that holds a comma, so the dump reads it as a "
+         "comment; delete the quote marks, or save the table as plain text from a text editor\r\n";
+}
+
+std::string separator(int line, const std::string& key, const std::string& what) {
+  return at_line(line, "error") + "the key " + key + " is followed by " + what +
+         " instead of '=', so the dump ignores this line; write the key, '=' and the text with "
+         "nothing between them, for example 41=A\r\n";
+}
+
+std::string never_looked_up(int line, const std::string& key, const std::string& first,
+                            const std::string& second) {
+  return at_line(line, "error") + "code " + key +
+         " is never looked up: the dump reads two bytes as one code only after FA or FD (as in "
+         "FA05), and reads " +
+         first + " and " + second +
+         " one at a time, so this entry is never used; give the codes entries of two digits "
+         "each, or delete the line\r\n";
+}
+
+std::string emptied(int line, const std::string& key, int earlier) {
+  return at_line(line, "warning") + "code " + key + " was given a text on line " +
+         std::to_string(earlier) +
+         "; this line, with nothing after '=', removes it (the later line wins), so the code "
+         "has no entry; delete the line you do not want\r\n";
+}
+
+std::string nul_first(int line, const std::string& key) {
+  return at_line(line, "error") +
+         "the text starts with a zero byte (NUL), and the dump keeps only what stands before it, "
+         "which is nothing, so code " +
+         key + " gets no entry; delete that byte (an editor may show it as NUL or not at all)\r\n";
+}
+
+std::string comment_in_text(int line, const std::string& shown) {
+  return at_line(line, "warning") + "the text goes on with \"" + shown +
+         "\", which looks like a comment, but the dump keeps everything after '=' as the text, "
+         "comments too; put the comment on a line of its own that starts with // or #\r\n";
+}
+
+std::string entry_in_text(int line, const std::string& shown) {
+  return at_line(line, "warning") + "the text goes on with \"" + shown +
+         "\", which looks like another entry, but the dump keeps everything after the first '=' "
+         "as this line's text; put each entry on a line of its own\r\n";
+}
+
+std::string equals_first(int line) {
+  return at_line(line, "warning") +
+         "the text starts with '=' (the line has two '=' after the key), and the dump keeps it "
+         "as part of the text; delete one '=' unless you mean it\r\n";
+}
+
+std::string invisible(int line, const std::string& what) {
+  return at_line(line, "warning") + "the text holds an invisible " + what +
+         ", which the dump copies into the script as it is; delete it (an editor may not show "
+         "it at all)\r\n";
+}
+
+const char* const kWestern =
+    "a one-byte encoding such as Windows-1252 or Latin-1 (Western European)";
+const char* const kShiftJis = "Shift-JIS (Japanese)";
+
+std::string not_utf8(int line, const char* coding) {
+  return at_line(line, "warning") + "the text is not UTF-8; it seems to be in " + coding +
+         "; the dump copies texts byte for byte, so the script will be in that encoding too; "
+         "save the table as UTF-8, unless your insertion tool expects exactly that encoding\r\n";
+}
+
+std::string not_utf8_among_utf8(int line, const char* coding, int first_utf8) {
+  return at_line(line, "warning") + "the text is not UTF-8; it seems to be in " + coding +
+         ", although other texts of this file are UTF-8 (the first on line " +
+         std::to_string(first_utf8) +
+         "); the dump copies texts byte for byte, so the script would mix two encodings; write "
+         "this text in UTF-8 too\r\n";
+}
+
+std::string cut(int line, bool splits, const std::string& advice) {
+  return at_line(line, "error") +
+         "the text is longer than 39 bytes and the dump keeps only its first 39" +
+         (splits ? ", which cuts a character in two and leaves a broken one at the end" : "") +
+         "; shorten the text (" + advice + ")\r\n";
+}
+
+// Table text in UTF-16 without a byte-order mark.
+std::string utf16(const std::u16string& text, bool little_endian) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes += little_endian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
 }
 
 const std::string kValue40 = std::string(40, 'v');
@@ -191,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
     Findings, TableCheckCases,
     testing::Values(
         CheckCase{"CleanTable", kCleanTable, "", {10, 0, 0}},
-        CheckCase{"EmptyFile", "", "", {0, 0, 0}},
+        CheckCase{"EmptyFile", "", kEmptyFile, {0, 1, 0}},
         CheckCase{"Utf16LittleEndianWithMark",
                   BYTES("\xFF\xFE"
                         "4\0"
@@ -240,14 +397,17 @@ INSTANTIATE_TEST_SUITE_P(
                         "1\0\0\0="),
                   wide("UTF-32 (big-endian)"),
                   {0, 1, 0}},
-        CheckCase{"NoEquals", "Table of the game\r\n", kNoEquals, {0, 1, 0}},
-        CheckCase{"SpacesAroundEquals", "41 = A\r\n", kSpaceBeforeEquals, {0, 1, 0}},
-        CheckCase{"OddKeyWidth", "041=A\r\n", odd_width(3), {0, 1, 0}},
-        CheckCase{"KeyTooLong", "123456789=A\r\n", odd_width(9), {0, 1, 0}},
-        CheckCase{"KeyNotHexadecimal", "GZ=x\r\n", not_hex("GZ"), {0, 1, 0}},
+        CheckCase{"NoEquals", "Table of the game\r\n", kNothingLoaded + kNoEquals, {0, 2, 0}},
         CheckCase{
-            "KeyNotHexadecimalShownPrintable", BYTES("4\x01=x\r\n"), not_hex("4?"), {0, 1, 0}},
-        CheckCase{"KeyAboveFfff", "010000=x\r\n", kAboveFfff, {0, 1, 0}},
+            "SpacesAroundEquals", "41 = A\r\n", kNothingLoaded + kSpaceBeforeEquals, {0, 2, 0}},
+        CheckCase{"OddKeyWidth", "041=A\r\n", kNothingLoaded + odd_width(3), {0, 2, 0}},
+        CheckCase{"KeyTooLong", "123456789=A\r\n", kNothingLoaded + odd_width(9), {0, 2, 0}},
+        CheckCase{"KeyNotHexadecimal", "GZ=x\r\n", kNothingLoaded + not_hex("GZ"), {0, 2, 0}},
+        CheckCase{"KeyNotHexadecimalShownPrintable",
+                  BYTES("4\x01=x\r\n"),
+                  kNothingLoaded + not_hex("4?"),
+                  {0, 2, 0}},
+        CheckCase{"KeyAboveFfff", "010000=x\r\n", kNothingLoaded + kAboveFfff, {0, 2, 0}},
         CheckCase{"ValueCutAtThirtyNine", "41=" + kValue40 + "\r\n", kCut, {1, 1, 0}},
         CheckCase{"ValueCutInsideACharacter",
                   "41=" + kValue38 + "\xC3\xA9\r\n",
@@ -259,12 +419,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 1, 0}},
         CheckCase{"ThirtyNineBytesAreKept", "41=" + kValue38 + "x\r\n", "", {1, 0, 0}},
         CheckCase{"ValueCutByNul", BYTES("41=A\0B\r\n"), kNul, {1, 1, 0}},
-        CheckCase{"ValueCutByLoneCarriageReturn", "41=A\rB\r\n", kLoneCr, {1, 1, 0}},
+        CheckCase{
+            "ValueCutByLoneCarriageReturn", "41=A\rB\r\n", swallowed_after_cr(1, "B"), {1, 1, 0}},
         CheckCase{
             "TextAfterEndOfTextMark", "41=A\r\n42=B\x1A\r\n43=C\r\n", kEndOfTextOnLine2, {2, 1, 0}},
         CheckCase{"EndOfTextMarkFollowedByLineEndsOnly", "41=A\r\n42=B\x1A\r\n\x1A", "", {2, 0, 0}},
-        CheckCase{"EmptyValue", "41=\r\n", empty_value(1, "41"), {0, 1, 0}},
-        CheckCase{"EmptyValueOfAPairKey", "FA05=", empty_value(1, "FA05"), {0, 1, 0}},
+        CheckCase{"EmptyValueIsNoEntryAndNoMistake", "41=\r\n42=B\r\nC5=\r\n", "", {1, 0, 0}},
+        CheckCase{"EmptyValueOfAPairKey", "FA05=\r\nFA=[item]", "", {1, 0, 0}},
         CheckCase{"KeyGivenAgain", "41=A\r\n0041=B\r\n", given_again(2, "41", 1), {1, 0, 1}},
         CheckCase{"SameTextTwice", "41=A\r\n42=A\r\n", same_text(2, "42", "41", 1), {2, 0, 1}},
         CheckCase{"SameTextAsAPairKey",
@@ -282,24 +443,205 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"CodeToken", "41=x<CODE F0>y\r\n", token("<CODE F0>"), {1, 0, 1}},
         CheckCase{"PairHeadToken", "41=<fa>\r\n", token("<fa>"), {1, 0, 1}},
         CheckCase{"AngleBracketsThatAreNoToken", "41=<b> <$4> <CODE> <$41) <4A\r\n", "", {1, 0, 0}},
-        CheckCase{"EntryAfterASpace", " 41=A\r\n", comment_like_entry(1, "a space"), {0, 0, 1}},
-        CheckCase{"EntryAfterATab", "\t41=A\r\n", comment_like_entry(1, "a tab"), {0, 0, 1}},
+        CheckCase{"EntryAfterASpace",
+                  " 41=A\r\n",
+                  kNothingLoaded + comment_like_entry(1, "a space"),
+                  {0, 1, 1}},
+        CheckCase{"EntryAfterATab",
+                  "\t41=A\r\n",
+                  kNothingLoaded + comment_like_entry(1, "a tab"),
+                  {0, 1, 1}},
         CheckCase{"EntryAfterAMarkInsideTheFile",
                   "41=A\r\n\xEF\xBB\xBF"
                   "42=B\r\n",
                   comment_like_entry(2, "an invisible byte-order mark (bytes EF BB BF)"),
                   {1, 0, 1}},
-        CheckCase{"EntryAfterASecondMark",
-                  "\xEF\xBB\xBF\xEF\xBB\xBF"
-                  "41=A\r\n",
-                  comment_like_entry(1, "an invisible byte-order mark (bytes EF BB BF)"),
-                  {0, 0, 1}},
-        CheckCase{"IndentedCommentIsNoEntry", "  # 41=A\r\n\t GZ=x\r\n", "", {0, 0, 0}},
-        CheckCase{"FindingsInLineOrderEqualTextsLast",
+        CheckCase{
+            "EntryAfterASecondMark",
+            "\xEF\xBB\xBF\xEF\xBB\xBF"
+            "41=A\r\n",
+            kNothingLoaded + comment_like_entry(1, "an invisible byte-order mark (bytes EF BB BF)"),
+            {0, 1, 1}},
+        CheckCase{"IndentedCommentIsNoEntry", "  # 41=A\r\n\t GZ=x\r\n", kNothingLoaded, {0, 1, 0}},
+        CheckCase{"FindingsInLineOrder",
                   "41=A\r\nGZ=x\r\n42=A\r\n41=A\r\n43=\r\n",
-                  not_hex("GZ", 2) + given_again(4, "41", 1) + empty_value(5, "43") +
-                      same_text(4, "41", "42", 3),
-                  {2, 2, 2}}),
+                  not_hex("GZ", 2) + given_again(4, "41", 1) + same_text(4, "41", "42", 3),
+                  {2, 1, 2}}),
+    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+// Mistakes that change what the dump loads and that only the whole file, the raw bytes or the
+// lines an editor shows reveal; each on the line where it stands, with its cause.
+INSTANTIATE_TEST_SUITE_P(
+    HiddenMistakes, TableCheckCases,
+    testing::Values(
+        CheckCase{"Utf16LittleEndianWithoutMarkJapaneseCommentFirst",
+                  utf16(u"// \u30C6\u30FC\u30D6\u30EB\r\n41=A\r\n42=B\r\n", true),
+                  wide("UTF-16 (little-endian)"),
+                  {0, 1, 0}},
+        CheckCase{"Utf16LittleEndianWithoutMarkKanaFirst",
+                  utf16(u"\u304B\u306A\r\n41=A\r\n", true),
+                  wide("UTF-16 (little-endian)"),
+                  {0, 1, 0}},
+        CheckCase{"Utf16BigEndianWithoutMarkKanaFirst",
+                  utf16(u"\u3042\u3044\u3046\r\n41=A\r\n42=B\r\n", false),
+                  wide("UTF-16 (big-endian)"),
+                  {0, 1, 0}},
+        // Two code units of ASCII: the least that counts; the last byte decides.
+        CheckCase{"Utf16TwoUnitsOfAscii",
+                  BYTES("\x41\x00\x42\x00"),
+                  wide("UTF-16 (little-endian)"),
+                  {0, 1, 0}},
+        CheckCase{"ZeroPatternBrokenInTheLastByteOnly",
+                  BYTES("\x41\x00\x42\x43"),
+                  kNothingLoaded + kNoEquals,
+                  {0, 2, 0}},
+        CheckCase{"Utf16WithAMarkWhoseBytesFormAnEntry",
+                  BYTES("\xFF\xFE\x23\x00\x0A\x62\x31\x3D\x41\x00\x0D\x00\x0A\x00"),
+                  wide_loading("UTF-16 (little-endian)",
+                               "1 entry that the file does not mean (code B1, on line 2)"),
+                  {1, 1, 0}},
+        CheckCase{"CrOnlyLineEndsAfterAComment",
+                  "// font\r41=A\r42=B\r",
+                  cr_only_file("it reads the whole file as one line") + swallowed_line(2) +
+                      swallowed_line(3),
+                  {0, 3, 0}},
+        CheckCase{"CrOnlyLineEndsNameLinesAsAnEditor",
+                  "// a\r41=A\n42= A\r43=B",
+                  cr_only_file("it reads all lines up to an LF as one line") + swallowed_line(2) +
+                      edge_space("starts", 3) + swallowed_line(4),
+                  {1, 3, 1}},
+        CheckCase{"LoneCrEndsACommentLine",
+                  "# note\r41=A\r\n42=B\r\n",
+                  swallowed_after_cr(1, "41=A"),
+                  {1, 1, 0}},
+        CheckCase{"LfCrLineEnds",
+                  "41=A\n\r42=B\n\r43=C\n\r",
+                  kLfCrFile + swallowed_line(3) + swallowed_line(5),
+                  {1, 3, 0}},
+        CheckCase{"NulBeforeAKey",
+                  BYTES("\0"
+                        "41=A\r\n42=B\r\n"),
+                  comment_like_entry(1, "an invisible zero byte (NUL)"),
+                  {1, 0, 1}},
+        CheckCase{"IdeographicSpaceBeforeAKey",
+                  "42=B\r\n\xE3\x80\x80"
+                  "41=A\r\n",
+                  comment_like_entry(2, "a full-width space (U+3000)"),
+                  {1, 0, 1}},
+        CheckCase{"NoBreakSpaceBeforeAKey",
+                  "42=B\r\n\xC2\xA0"
+                  "41=A\r\n",
+                  comment_like_entry(2, "a no-break space"),
+                  {1, 0, 1}},
+        CheckCase{"ZeroWidthSpaceBeforeAKey",
+                  "42=B\r\n\xE2\x80\x8B"
+                  "41=A\r\n",
+                  comment_like_entry(2, "an invisible zero-width character (such as U+200B)"),
+                  {1, 0, 1}},
+        CheckCase{"SixtyTwoSpacesBeforeAKey",
+                  "42=B\r\n" + std::string(62, ' ') + "41=A\r\n",
+                  comment_like_entry(2, "a space"),
+                  {1, 0, 1}},
+        CheckCase{
+            "FullWidthDigits", "42=B\r\n\xEF\xBC\x94\xEF\xBC\x91=A\r\n", full_width(2), {1, 1, 0}},
+        CheckCase{"FullWidthEquals",
+                  "42=B\r\n41\xEF\xBC\x9D"
+                  "A\r\n",
+                  full_width(2),
+                  {1, 1, 0}},
+        CheckCase{"KeysInOtherNotations",
+                  "41=A\r\n$42=B\r\n<$43>=C\r\n[44]=D\r\n0x45=E\r\n",
+                  notation(2, "$42", "42") + notation(3, "<$43>", "43") +
+                      notation(4, "[44]", "44") + notation(5, "0x45", "45"),
+                  {1, 4, 0}},
+        CheckCase{"SpreadsheetSavedAsCsv", "41=A\r\n\"42=B, b\"\r\n", quoted(2, "\""), {1, 1, 0}},
+        CheckCase{"ColumnsInsteadOfEquals",
+                  "41=A\r\n42,B\r\n43\tC\r\n",
+                  separator(2, "42", "','") + separator(3, "43", "a tab"),
+                  {1, 2, 0}},
+        CheckCase{"CommentsAfterTheText",
+                  "41=A // capital A\r\nF0=[LINE] ; break\r\n42=B # note\r\n",
+                  comment_in_text(1, "// capital A") + comment_in_text(2, "; break") +
+                      comment_in_text(3, "# note"),
+                  {3, 0, 3}},
+        CheckCase{"TwoEntriesOnOneLine",
+                  "41=A 42=B\r\n43=C\t0044=D\r\n",
+                  entry_in_text(1, "42=B") + entry_in_text(2, "0044=D"),
+                  {2, 0, 2}},
+        CheckCase{"EqualsTypedTwice", "41==A\r\n3D==\r\n", equals_first(1), {2, 0, 1}},
+        CheckCase{"InvisibleCharactersInTexts",
+                  "41=A\x0B\r\n42=B\xE2\x80\x8B\r\n43=\xEF\xBB\xBF"
+                  "C\r\n",
+                  invisible(1, "control character (byte 0B)") +
+                      invisible(2, "zero-width space (U+200B)") +
+                      invisible(3, "byte-order mark (bytes EF BB BF)"),
+                  {3, 0, 3}},
+        CheckCase{"FullWidthSpaceAtATextsEnd",
+                  "41=\xE3\x81\x82\xE3\x80\x80\r\n00=\xE3\x80\x80\r\n42=\xC2\xA0!\r\n",
+                  at_line(1, "warning") +
+                      "the text ends with a full-width space (U+3000), which the dump keeps as "
+                      "part of it; delete it unless you mean it\r\n",
+                  {3, 0, 1}},
+        CheckCase{"PairsTheDumpNeverLooksUp",
+                  "8081=th\r\nF405=[wait5]\r\n41=A\r\n",
+                  never_looked_up(1, "8081", "80", "81") + never_looked_up(2, "F405", "F4", "05"),
+                  {3, 2, 0}},
+        CheckCase{"OnlyComments", "// font\r\n# none yet\r\n", kNothingLoaded, {0, 1, 0}},
+        CheckCase{"Latin1Texts",
+                  "41=caf\xE9\r\n42=B\r\n43=\xE8\r\n",
+                  not_utf8(1, kWestern) + not_utf8(3, kWestern),
+                  {3, 0, 2}},
+        CheckCase{"ShiftJisTexts",
+                  "41=\x82\xA0\r\n42=\x82\xA2\r\n43=\x83\x41\r\n",
+                  not_utf8(1, kShiftJis) + not_utf8(2, kShiftJis) + not_utf8(3, kShiftJis),
+                  {3, 0, 3}},
+        CheckCase{"OneTextNotUtf8AmongUtf8",
+                  "41=\xC3\xA9\r\n42=caf\xE9\r\n43=\xC3\xA8\r\n",
+                  not_utf8_among_utf8(2, kWestern, 1),
+                  {3, 0, 1}},
+        CheckCase{
+            "CutInShiftJis",
+            "41=" + std::string(38, 'v') + "\x82\xA0\r\n",
+            cut(1, true, "in Shift-JIS kana and kanji take 2 bytes each") + not_utf8(1, kShiftJis),
+            {1, 1, 1}},
+        CheckCase{"EmptiedByALaterLine", "41=A\r\n41=\r\n42=B\r\n", emptied(2, "41", 1), {1, 0, 1}},
+        CheckCase{
+            "KeyFfHasTheSameTextAsFe", "FE=A\r\nFF=A\r\n", same_text(2, "FF", "FE", 1), {2, 0, 1}},
+        CheckCase{"KeyFfGivenAgain", "FF=A\r\nFF=B\r\n", given_again(2, "FF", 1), {1, 0, 1}}),
+    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+// Lines that are fine, or whose one mistake gets one finding with its true cause.
+INSTANTIATE_TEST_SUITE_P(
+    NoFalseAlarms, TableCheckCases,
+    testing::Values(
+        CheckCase{"CrCrLfLineEndsLoadAsMeant",
+                  "41=A\r\r\n// c\r\r\n42=B\r\r\n43=\r\r\n",
+                  kCrCrLfFile,
+                  {2, 0, 1}},
+        CheckCase{"TextsThatStandForTheirOwnCode",
+                  "41=<$41>\r\nF4=<CODE F4>\r\nFA=<FA>\r\nfd05=<FD><$05>\r\n50=<BE>\r\n",
+                  "",
+                  {5, 0, 0}},
+        CheckCase{
+            "NulRightAfterEquals", BYTES("41=\0B\r\n42=C\r\n"), nul_first(1, "41"), {1, 1, 0}},
+        CheckCase{
+            "CrRightAfterEquals", "41=\rB\r\n42=C\r\n", swallowed_after_cr(1, "B"), {1, 1, 0}},
+        CheckCase{"NulsAtTheEndOfEntries", BYTES("41=A\0\r\n42=B\0\0"), "", {2, 0, 0}},
+        CheckCase{"ThreeAndFiveDigitKeys",
+                  "041==x\r\nFA005=[a=b]\r\n41=A\r\n",
+                  odd_width(3, 1) + odd_width(5, 2),
+                  {1, 2, 0}},
+        CheckCase{"CutOneByteCharacters",
+                  "41=" + std::string(38, 'v') + "\xE9\x92\r\n",
+                  cut(1, false,
+                      "in a one-byte encoding, as this file's seems to be, each character takes 1 "
+                      "byte") +
+                      not_utf8(1, kWestern),
+                  {1, 1, 1}},
+        CheckCase{"CommentMarksThatAreText",
+                  "3B=;\r\n23=#\r\n2F=//\r\n41=C#\r\n42=No. #1\r\n",
+                  "",
+                  {5, 0, 0}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 // The table the check describes from the loader's reports is the table the dump builds without
@@ -391,8 +733,13 @@ TEST_F(SameTableBothWays, EveryKeyOnceAndAgain) {
   }
   expect_same(text, SIZE_MAX);
   EXPECT_EQ(checker_.counts.entries, kSlotCount);
-  // Every key is given twice; u0 to u4 each stand for many codes.
-  EXPECT_EQ(checker_.counts.warnings, kSlotCount + kSlotCount - 5);
+  // Pairs are looked up only after FA and FD: every other key above FF is an error on both of its
+  // lines. Each looked-up key is given twice; u0 to u4 each stand for many of the codes whose
+  // text the dump writes (all looked-up keys but C3-EF, which stop it).
+  const uint32_t looked_up = 0x100 + 2 * 0x100;
+  const uint32_t written = looked_up - (0xEF - 0xC3 + 1);
+  EXPECT_EQ(checker_.counts.errors, 2 * (kSlotCount - looked_up));
+  EXPECT_EQ(checker_.counts.warnings, looked_up + written - 5);
 }
 
 TEST_F(SameTableBothWays, WideTextsLoadWhatTheDumpLoads) {
@@ -401,6 +748,76 @@ TEST_F(SameTableBothWays, WideTextsLoadWhatTheDumpLoads) {
                     "1\0=\0A\0\r\0\n\0"),
               SIZE_MAX);
   expect_same(BYTES("41\0=\0A\0\r\0\n\0"), 1);
+}
+
+// Findings about lines past kFindingsShownMax are counted, in the summary and in one closing
+// line, but not written; the ones written are the first by line, also when a finding about an
+// early line is found only at the end (two codes with the same text).
+TEST(TableCheck, FindingsPastTheCapAreCountedInAClosingLine) {
+  constexpr size_t kPast = 3;
+  std::string text = "41=A\r\n42=A\r\n";
+  for (size_t i = 0; i < kFindingsShownMax + kPast; ++i)
+    text += "GZ=x\r\n";
+  Checker checker;
+  const std::string report = checker.run(text);
+  std::string expected = same_text(2, "42", "41", 1);
+  for (size_t i = 0; i + 1 < kFindingsShownMax; ++i)
+    expected += not_hex("GZ", static_cast<int>(i + 3));
+  expected += "t.txt: " + std::to_string(kPast + 1) +
+              " more findings about later lines are not shown (at most " +
+              std::to_string(kFindingsShownMax) +
+              " are); correct the ones above and check the file again\r\n";
+  const auto errors = static_cast<uint32_t>(kFindingsShownMax + kPast);
+  EXPECT_EQ(report, expected + summary(2, errors, 1));
+  EXPECT_EQ(checker.counts.errors, errors);
+}
+
+// A table of 200,000 lines: every tenth a key that is not hexadecimal, the others cycling through
+// the 768 codes the dump looks up, each with a text of its own. The counts follow from the rules;
+// the time is only guarded against a blow-up here (docs/performance.md has the release figures).
+TEST(TableCheck, TwoHundredThousandLines) {
+  constexpr size_t kLines = 200000;
+  constexpr size_t kEvery = 10;
+  std::vector<uint32_t> looked_up;
+  for (uint32_t key = 0; key <= 0xFF; ++key)
+    looked_up.push_back(key);
+  for (uint32_t head : {0xFAu, 0xFDu}) {
+    for (uint32_t second = 0; second <= 0xFF; ++second)
+      looked_up.push_back(head << 8 | second);
+  }
+  std::string text;
+  size_t entries = 0;
+  for (size_t i = 0; i < kLines; ++i) {
+    if (i % kEvery == kEvery - 1) {
+      text += "GZ=x\r\n";
+      continue;
+    }
+    char line[32];
+    const uint32_t key = looked_up[entries++ % looked_up.size()];
+    std::snprintf(line, sizeof line, key <= 0xFF ? "%02X=t%zu\r\n" : "%04X=t%zu\r\n", key, i);
+    text += line;
+  }
+  Checker checker;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string report = checker.run(text);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto errors = static_cast<uint32_t>(kLines / kEvery);
+  const auto warnings = static_cast<uint32_t>(entries - looked_up.size());
+  EXPECT_EQ(checker.counts.entries, looked_up.size());
+  EXPECT_EQ(checker.counts.errors, errors);
+  EXPECT_EQ(checker.counts.warnings, warnings);
+  const std::string closing = "t.txt: " + std::to_string(errors + warnings - kFindingsShownMax) +
+                              " more findings about later lines are not shown (at most " +
+                              std::to_string(kFindingsShownMax) +
+                              " are); correct the ones above and check the file again\r\n";
+  EXPECT_NE(
+      report.find(closing + summary(static_cast<uint32_t>(looked_up.size()), errors, warnings)),
+      std::string::npos);
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), kFindingsShownMax + 2);
+  RecordProperty(
+      "milliseconds",
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+  EXPECT_LT(elapsed, std::chrono::seconds(20));
 }
 
 // A second check starts from nothing: no key, line or mark of the first survives.
