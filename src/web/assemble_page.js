@@ -1,9 +1,10 @@
 // Builds quorin-dump.html: the page's template with its style, its script (the module, the session
-// and the page's own script, in this order) and the project's version written in, and a
+// and the page's own script, in this order), the change log and the project's version written in,
+// and a
 // Content-Security-Policy that allows exactly that style and that script by their SHA-256 hashes,
 // the compiling of the module's WebAssembly, and nothing else: no connection, no other file.
 //
-// Usage: node assemble_page.js TEMPLATE STYLE MODULE SESSION PAGE VERSION MAX_BYTES OUTPUT
+// Usage: node assemble_page.js TEMPLATE STYLE MODULE SESSION PAGE CHANGELOG VERSION MAX_BYTES OUTPUT
 'use strict';
 
 const crypto = require('crypto');
@@ -15,9 +16,11 @@ function fail(message) {
 }
 
 const args = process.argv.slice(2);
-if (args.length !== 8) fail('usage: TEMPLATE STYLE MODULE SESSION PAGE VERSION MAX_BYTES OUTPUT');
-const [templatePath, stylePath, modulePath, sessionPath, pagePath, version, maxBytes, output] =
-  args;
+if (args.length !== 9) {
+  fail('usage: TEMPLATE STYLE MODULE SESSION PAGE CHANGELOG VERSION MAX_BYTES OUTPUT');
+}
+const [templatePath, stylePath, modulePath, sessionPath, pagePath, changelogPath, version, maxBytes,
+  output] = args;
 const read = (path) => fs.readFileSync(path, 'utf8');
 
 const style = read(stylePath);
@@ -42,9 +45,14 @@ const policy = [
   "base-uri 'none'",
 ].join('; ');
 
+// The change log as the text of a <pre> element: every character as it is, markup escaped.
+const changelog = read(changelogPath).replace(/&/g, '&amp;').replace(/</g, '&lt;')
+  .replace(/>/g, '&gt;');
+
 const fields = {
   '@QUORIN_CSP@': policy,
   '@QUORIN_VERSION@': version,
+  '@QUORIN_CHANGELOG@': changelog,
   '@QUORIN_STYLE@': style,
   '@QUORIN_SCRIPT@': script,
 };

@@ -5,9 +5,10 @@
 // limit; the focus order and the labels; the page's dump of the realistic ROM timed against the
 // native command line's whole process. All along, the browser's network log must show nothing but
 // the page's own file and the page's blob: URLs, and no console message or exception may appear.
-// Last, a screenshot of the page after a dump.
+// Last, a screenshot of the page after a dump. The page's footer names the project's version, and
+// the page carries the change log as it stands.
 //
-// Usage: node browser_test.js PAGE NATIVE_BUILD EXAMPLES WORK CHROMIUM SCREENSHOT
+// Usage: node browser_test.js PAGE NATIVE_BUILD EXAMPLES WORK CHROMIUM SCREENSHOT VERSION CHANGELOG
 'use strict';
 
 const fs = require('fs');
@@ -15,8 +16,8 @@ const path = require('path');
 const { launch } = require('./cdp.js');
 const { nativeBuild, run, dumpNatively, checkNatively, makeBenchRom } = require('./native.js');
 
-const [pagePath, nativeDir, examplesDir, workDir, chromiumPath, screenshotPath] =
-  process.argv.slice(2);
+const [pagePath, nativeDir, examplesDir, workDir, chromiumPath, screenshotPath, version,
+  changelogPath] = process.argv.slice(2);
 const native = nativeBuild(nativeDir);
 const pageUrl = 'file://' + path.resolve(pagePath);
 
@@ -220,7 +221,7 @@ async function main() {
     // downloads.
     await evaluate(`document.getElementById('file-0').focus()`);
     const order = [await evaluate('document.activeElement.id')];
-    for (let i = 1; i < 12; i++) {
+    for (let i = 1; i < 13; i++) {
       await send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Tab', code: 'Tab',
         windowsVirtualKeyCode: 9 });
       await send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Tab', code: 'Tab',
@@ -228,7 +229,14 @@ async function main() {
       order.push(await evaluate('document.activeElement.id'));
     }
     expectText('focus order', order.join(' '), 'file-0 remove-0 file-1 remove-1 file-2 remove-2 ' +
-      'findings-1 findings-2 dump-button console download-0 download-1');
+      'findings-1 findings-2 dump-button console download-0 download-1 changes-toggle');
+
+    // The version the build names, and the change log byte for byte as a text.
+    const footer = await evaluate(`document.querySelector('footer').textContent.trim()`);
+    expect('the footer names the version', footer.startsWith('quorin-dump ' + version + '. '),
+      footer);
+    expectText('change log', await evaluate(`document.getElementById('changes').textContent`),
+      fs.readFileSync(changelogPath, 'utf8'));
 
     // The screenshot of the page after a dump, the whole page, nothing focused.
     await evaluate('document.activeElement.blur()');
