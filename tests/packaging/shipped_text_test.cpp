@@ -5,10 +5,10 @@
 
 #include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/job.h"
 
@@ -115,20 +115,35 @@ std::string anchor_of(const std::string& heading) {
   return anchor;
 }
 
+// The lines of a text, without their line ends (CR LF or LF).
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 TEST(Guides, EveryLinkOfTheArchiveGuideResolvesInsideTheArchive) {
   const std::string text = bytes_of(QUORIN_WINDOWS_GUIDE);
   std::set<std::string> anchors;
-  const std::regex heading("(^|\r\n)#+ ([^\r\n]+)");
-  for (std::sregex_iterator it(text.begin(), text.end(), heading), end; it != end; ++it)
-    anchors.insert(anchor_of((*it)[2]));
+  for (const std::string& line : lines_of(text)) {
+    const size_t level = line.find_first_not_of('#');
+    if (level > 0 && level != std::string::npos && line[level] == ' ')
+      anchors.insert(anchor_of(line.substr(level + 1)));
+  }
   // The archive's files that a guide may link to (cmake/windows_package.cmake).
-  const std::set<std::string> members = {"QUICKSTART.txt", "README.md", "CHANGELOG.md",
+  const std::set<std::string> members = {"QUICKSTART.txt",
+                                         "README.md",
+                                         "CHANGELOG.md",
+                                         "quorin-dump.html",
                                          "examples/table/table_dump.txt",
                                          "examples/table/table_intro.txt"};
-  const std::regex link("\\]\\(([^)]+)\\)");
   size_t links = 0;
-  for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
-    const std::string target = (*it)[1];
+  for (size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 2)) {
+    const std::string target = text.substr(at + 2, text.find(')', at) - at - 2);
     ++links;
     if (target[0] == '#') {
       EXPECT_TRUE(anchors.count(target.substr(1)) == 1) << target;
@@ -140,13 +155,20 @@ TEST(Guides, EveryLinkOfTheArchiveGuideResolvesInsideTheArchive) {
 }
 
 // The change log's newest version is the one the build names (the CMake project's), which every
-// program, the archive and the page show.
+// program, the archive and the page show: its first "## X.Y.Z (YYYY-MM-DD)" heading.
 TEST(ChangeLog, NewestVersionIsTheProjectVersion) {
-  const std::string text = bytes_of(QUORIN_CHANGELOG);
-  const std::regex version_heading("\n## ([0-9]+\\.[0-9]+\\.[0-9]+) \\((2[0-9]{3}-[0-9]{2}-[0-9]{2})\\)\n");
-  std::smatch first;
-  ASSERT_TRUE(std::regex_search(text, first, version_heading)) << "no version heading";
-  EXPECT_EQ(first[1], QUORIN_VERSION);
+  for (const std::string& line : lines_of(bytes_of(QUORIN_CHANGELOG))) {
+    if (line.rfind("## ", 0) != 0) continue;
+    const size_t space = line.find(' ', 3);
+    ASSERT_NE(space, std::string::npos) << line;
+    EXPECT_EQ(line.substr(3, space - 3), QUORIN_VERSION);
+    const std::string date = line.substr(space);
+    EXPECT_TRUE(date.size() == 13 && date.compare(0, 2, " (") == 0 && date.back() == ')' &&
+                date[6] == '-' && date[9] == '-')
+        << "a version's date: " << line;
+    return;
+  }
+  ADD_FAILURE() << "no version heading";
 }
 
 }  // namespace
