@@ -14,6 +14,7 @@
 #include "driver/version.h"
 #include "driver/windows_api.h"
 #include "io/file_io.h"
+#include "io/text_line.h"
 
 namespace quorin {
 
@@ -37,15 +38,10 @@ constexpr const wchar_t* kOwnFolders[] = {L"table", L"text"};
 
 // What the drop target says is put together here and written whole.
 constexpr size_t kSayingSize = 4 * 1024 + 3 * kCommandLineUnits;
-char g_saying[kSayingSize];
-size_t g_said;
+Text<kSayingSize> g_saying;
 
-// Appends UTF-8 text to what is to be said, each '\n' as CR LF.
 void say(const char* text) {
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == '\n' && g_said < kSayingSize) g_saying[g_said++] = '\r';
-    if (g_said < kSayingSize) g_saying[g_said++] = *p;
-  }
+  line_text(g_saying, text);
 }
 
 // Appends a UTF-16 name as UTF-8.
@@ -57,8 +53,8 @@ void say_name(const wchar_t* name) {
 // Writes what was put together to out and starts afresh.
 void send(ByteSink& out) {
   // The console is what is said: nothing is left to tell of a console that fails.
-  (void)out.write(reinterpret_cast<const uint8_t*>(g_saying), g_said);
-  g_said = 0;
+  (void)send_line(out, g_saying);
+  g_saying.length = 0;
 }
 
 // Static: paths may be as long as a command line.

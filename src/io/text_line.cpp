@@ -6,20 +6,25 @@ namespace quorin {
 
 namespace {
 
-void line_put(TextLine& line, char c) {
-  if (line.length < kTextLineSize) line.bytes[line.length++] = c;
+void line_put(TextBuffer& line, char c) {
+  if (line.length < line.capacity) line.bytes[line.length++] = c;
 }
 
 }  // namespace
 
-void line_text(TextLine& line, const char* text) {
+void line_text(TextBuffer& line, const char* text) {
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p == '\n') line_put(line, '\r');
     line_put(line, *p);
   }
 }
 
-void line_hex(TextLine& line, uint32_t value, int min_digits) {
+void line_bytes(TextBuffer& line, const char* bytes, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    line_put(line, bytes[i]);
+}
+
+void line_hex(TextBuffer& line, uint32_t value, int min_digits) {
   char digits[kMaxHexDigits];
   int count = 0;
   do {
@@ -32,33 +37,36 @@ void line_hex(TextLine& line, uint32_t value, int min_digits) {
     line_put(line, digits[--count]);
 }
 
-void line_range(TextLine& line, uint32_t start, uint32_t end) {
+void line_range(TextBuffer& line, uint32_t start, uint32_t end) {
   constexpr int kOffsetDigits = 6;
   line_hex(line, start, kOffsetDigits);
   line_text(line, "-");
   line_hex(line, end, kOffsetDigits);
 }
 
-void line_decimal(TextLine& line, int32_t value) {
-  constexpr int kMaxDigits = 10;
+void line_unsigned(TextBuffer& line, uint64_t value) {
+  constexpr int kMaxDigits = 20;
   char digits[kMaxDigits];
   int count = 0;
-  // Work on the magnitude as unsigned so that the most negative value has no overflow.
-  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
   do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) line_put(line, '-');
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
   while (count > 0)
     line_put(line, digits[--count]);
 }
 
-void write_line(ScriptWriter& w, const TextLine& line) {
+void line_decimal(TextBuffer& line, int32_t value) {
+  if (value < 0) line_put(line, '-');
+  // The magnitude as unsigned, so that the most negative value has no overflow.
+  line_unsigned(line, value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value));
+}
+
+void write_line(ScriptWriter& w, const TextBuffer& line) {
   write_bytes(w, line.bytes, line.length);
 }
 
-bool send_line(ByteSink& sink, const TextLine& line) {
+bool send_line(ByteSink& sink, const TextBuffer& line) {
   return sink.write(reinterpret_cast<const uint8_t*>(line.bytes), line.length);
 }
 

@@ -12,6 +12,7 @@
 #include "driver/run_summary.h"
 #include "io/byte_io.h"
 #include "io/script_writer.h"
+#include "io/text_line.h"
 #include "table/table_check.h"
 #include "web/web_front.h"
 #include "web/web_workspace.h"
@@ -77,39 +78,15 @@ FindingsSink g_findings_sink;
 
 // A sentence of the front end, put together before it goes out whole.
 constexpr size_t kSentenceSize = kNameSize + 512;
-struct Sentence {
-  char bytes[kSentenceSize];
-  size_t length;
-};
-
-// Appends text, each '\n' written as CR LF, like every line the tool writes; what does not fit is
-// dropped.
-void put(Sentence& s, const char* text) {
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == '\n' && s.length < kSentenceSize) s.bytes[s.length++] = '\r';
-    if (s.length < kSentenceSize) s.bytes[s.length++] = *p;
-  }
-}
-
-void put_decimal(Sentence& s, uint64_t value) {
-  constexpr size_t kMaxDigits = 20;
-  char digits[kMaxDigits + 1];
-  size_t at = kMaxDigits;
-  digits[at] = '\0';
-  do {
-    digits[--at] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  put(s, digits + at);
-}
+using Sentence = Text<kSentenceSize>;
 
 // "8 MiB (8388608 bytes)" for a size of whole mebibytes.
 void put_size(Sentence& s, uint64_t bytes) {
   constexpr unsigned kMebibyteShift = 20;
-  put_decimal(s, bytes >> kMebibyteShift);
-  put(s, " MiB (");
-  put_decimal(s, bytes);
-  put(s, " bytes)");
+  line_unsigned(s, bytes >> kMebibyteShift);
+  line_text(s, " MiB (");
+  line_unsigned(s, bytes);
+  line_text(s, " bytes)");
 }
 
 void send(const Sentence& s, int channel) {
@@ -176,12 +153,12 @@ EMSCRIPTEN_KEEPALIVE uint8_t* quorin_place_rom(double size) {
     g_rom_chosen = false;
     static Sentence s;
     s.length = 0;
-    put(s, chosen_name());
-    put(s, " is not taken: at ");
-    put_decimal(s, static_cast<uint64_t>(size));
-    put(s, " bytes it is too large to be a ROM of the game, which this page takes up to ");
+    line_text(s, chosen_name());
+    line_text(s, " is not taken: at ");
+    line_unsigned(s, static_cast<uint64_t>(size));
+    line_text(s, " bytes it is too large to be a ROM of the game, which this page takes up to ");
     put_size(s, kMaxRomSize);
-    put(s, ". Choose the game's ROM itself (unpacked, not a ZIP or a disc image).\n");
+    line_text(s, ". Choose the game's ROM itself (unpacked, not a ZIP or a disc image).\n");
     send(s, kNoticeChannel);
     return nullptr;
   }
@@ -224,11 +201,12 @@ EMSCRIPTEN_KEEPALIVE int quorin_check_table(int role) {
   if (g_findings_sink.refused()) {
     static Sentence s;
     s.length = 0;
-    put(s, "The check of ");
-    put(s, name);
-    put(s, " stopped once its findings passed ");
+    line_text(s, "The check of ");
+    line_text(s, name);
+    line_text(s, " stopped once its findings passed ");
     put_size(s, kMaxFindingsSize);
-    put(s,
+    line_text(
+        s,
         ", the most this page shows: the file is hardly a table. quorin-table-check on the command "
         "line shows every finding.\n");
     send(s, kNoticeChannel);
@@ -251,9 +229,10 @@ EMSCRIPTEN_KEEPALIVE int quorin_dump() {
   if (setjmp(g_stop) != 0) {
     static Sentence s;
     s.length = 0;
-    put(s, "The dump stopped: a script grew past ");
+    line_text(s, "The dump stopped: a script grew past ");
     put_size(s, kMaxScriptSize);
-    put(s,
+    line_text(
+        s,
         ", the most this page writes, so no script is offered. A script that large comes from a "
         "damaged ROM or from another file; quorin-dump on the command line writes it whole.\n");
     send(s, kNoticeChannel);
