@@ -156,33 +156,63 @@ TEST(ScriptKeeping, EachDifferingRunKeepsTheNextNumber) {
                                     {"script_intro.txt", kIntro}}));
 }
 
-// A ROM whose first bank has kLongPointers entries alternating between two strings of 0x01 that
-// run to the window's end, each its own group: a main script of some 24 MB, long enough to be
-// stopped anywhere in it.
+// A ROM whose first bank has `pointers` entries alternating between two strings of 0x01 that run
+// to the window's end, each its own group. With one pointer the main script is some 240 KB, with
+// kLongPointers some 24 MB, long enough to be stopped anywhere in it.
 constexpr uint32_t kLongPointers = 100;
-constexpr uint32_t kLongFirstString = 0x4000 + 2 * kLongPointers;
 constexpr uint32_t kBankBase = 0x38000 - 0x4000;  // the ROM offset of window index 0
 
-std::vector<uint8_t> long_dump_rom() {
+constexpr uint32_t long_first_string(uint32_t pointers) {
+  return 0x4000 + 2 * pointers;
+}
+
+std::vector<uint8_t> long_dump_rom(uint32_t pointers) {
   std::vector<uint8_t> rom = zero_rom();
-  for (uint32_t i = 0; i < kLongPointers; ++i) {
-    const uint32_t pointer = kLongFirstString + i % 2;
+  for (uint32_t i = 0; i < pointers; ++i) {
+    const uint32_t pointer = long_first_string(pointers) + i % 2;
     put_bytes(rom, 0x38000 + 2 * i,
               {static_cast<uint8_t>(pointer), static_cast<uint8_t>(pointer >> 8)});
   }
   // The run of 0x01 covers bank 0x3C000's first pointer too (0x0101: an empty table).
-  std::fill(rom.begin() + kBankBase + kLongFirstString, rom.begin() + kBankBase + 0x10000, 0x01);
+  std::fill(rom.begin() + kBankBase + long_first_string(pointers),
+            rom.begin() + kBankBase + 0x10000, 0x01);
   return rom;
 }
 
-std::string long_dump_main() {
+std::string long_dump_main(uint32_t pointers) {
   std::string out = kExpectedMainHeader;
-  for (uint32_t i = 0; i < kLongPointers; ++i) {
-    const uint32_t pointer = kLongFirstString + i % 2;
+  for (uint32_t i = 0; i < pointers; ++i) {
+    const uint32_t pointer = long_first_string(pointers) + i % 2;
     out += group(kBankBase + pointer, i, 1, repeat("<$01>", 0x10000 - pointer) + "<CODE FF>");
   }
   return out + trailer(0x38000, kBankBase + 0x10000) + trailer(0x3C000, 0x3C000) +
          trailer(0x4C000, 0x4C000);
+}
+
+// An earlier script as long as the new one, which differs from it in one byte only, anywhere: in
+// the first block compared, past it, or in the last block, which is shorter than the others. Only
+// a comparison of every block tells it from the new script and keeps it.
+TEST(ScriptKeeping, ScriptThatDiffersInOneLateByteIsKept) {
+  const std::string main = long_dump_main(1);
+  constexpr size_t kCompareBlock = size_t{1} << 16;
+  ASSERT_GT(main.size(), 3 * kCompareBlock);
+  ASSERT_NE(main.size() % kCompareBlock, 0u) << "the last block must be a short one";
+  for (const size_t at : {size_t{100}, size_t{70000}, 2 * kCompareBlock, main.size() - 2}) {
+    SCOPED_TRACE("the byte at " + std::to_string(at) + " of " + std::to_string(main.size()));
+    ToolDirectory dir;
+    dir.write_file("game.gb", long_dump_rom(1));
+    std::string edited = main;
+    edited[at] = edited[at] == 'x' ? 'y' : 'x';
+    put_text_files(dir, {{"script.txt", edited}, {"script_intro.txt", kIntro}});
+    const ToolRun run = dir.run_once({"DUMP_TEXT", "game.gb"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(kept_line(kMainScript, "text//script.1.txt")), std::string::npos)
+        << run.out;
+    const Files after = text_files(dir);
+    EXPECT_EQ(after.size(), 3u);
+    EXPECT_TRUE(after.at("script.txt") == main);
+    EXPECT_TRUE(after.count("script.1.txt") == 1 && after.at("script.1.txt") == edited);
+  }
 }
 
 // A run killed at any moment (before its scripts are begun, while one is written, while it is
@@ -196,9 +226,9 @@ TEST(ScriptKeeping, KilledAtAnyMomentLeavesEachScriptWholeOldOrNew) {
   constexpr int kKills = 30;
 #endif
   ToolDirectory dir;
-  dir.write_file("game.gb", long_dump_rom());
+  dir.write_file("game.gb", long_dump_rom(kLongPointers));
   const Files earlier{{"script.txt", "earlier main"}, {"script_intro.txt", "earlier intro"}};
-  const std::string main = long_dump_main();
+  const std::string main = long_dump_main(kLongPointers);
   put_text_files(dir, earlier);
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(dir.run_once({"DUMP_TEXT", "game.gb"}).status, 0);
@@ -312,6 +342,25 @@ TEST(ScriptKeeping, FullDiskLeavesTheEarlierScripts) {
     EXPECT_EQ(run.out, c.out) << c.limit;
     EXPECT_EQ(run.err, "ERROR - TEXT write failed\r\n") << c.limit;
     EXPECT_EQ(text_files(dir), c.after) << c.limit;
+  }
+}
+
+// A replaced script keeps the permissions the translator gave the earlier one, whatever they are,
+// rather than those a new file is made with.
+TEST(ScriptKeeping, ReplacedScriptKeepsTheEarlierOnesPermissions) {
+  for (const fs::perms mode :
+       {fs::perms::owner_read | fs::perms::owner_write,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+            fs::perms::group_write | fs::perms::others_read}) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
+    ToolDirectory dir;
+    dir.write_file("game.gb", zero_rom());
+    put_text_files(dir, {{"script.txt", "my translation"}});
+    fs::permissions(dir.path() / "text" / "script.txt", mode);
+    ASSERT_EQ(dir.run_once({"DUMP_TEXT", "game.gb"}).status, 0);
+    EXPECT_EQ(dir.read_file("text/script.txt"), kMain);
+    EXPECT_EQ(fs::status(dir.path() / "text" / "script.txt").permissions(), mode);
+    EXPECT_EQ(dir.read_file("text/script.1.txt"), "my translation");
   }
 }
 

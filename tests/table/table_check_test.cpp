@@ -618,10 +618,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "41=A\r\r\n// c\r\r\n42=B\r\r\n43=\r\r\n",
                   kCrCrLfFile,
                   {2, 0, 1}},
+        // One such line is enough to shift the line numbers after it.
+        CheckCase{"OneCrCrLfLineIsEnoughForTheWarning",
+                  "41=A\r\n42=B\r\r\n43=C\r\n",
+                  kCrCrLfFile,
+                  {3, 0, 1}},
         CheckCase{"TextsThatStandForTheirOwnCode",
                   "41=<$41>\r\nF4=<CODE F4>\r\nFA=<FA>\r\nfd05=<FD><$05>\r\n50=<BE>\r\n",
                   "",
                   {5, 0, 0}},
+        // The first and the last one-byte key, as the intro writes them: their own token.
+        CheckCase{
+            "BoundaryKeysThatStandForTheirOwnByte", "00=<$00>\r\nFF=<$FF>\r\n", "", {2, 0, 0}},
         CheckCase{
             "NulRightAfterEquals", BYTES("41=\0B\r\n42=C\r\n"), nul_first(1, "41"), {1, 1, 0}},
         CheckCase{

@@ -1,12 +1,12 @@
 // The page itself in headless Chromium, opened from disk: files given through the file inputs and
 // by a drop, the checker's findings, the console and the summary as the page shows them, and both
 // downloads, each compared byte for byte with the native build; a ROM that is not whole, a table
-// left out, a table in UTF-16, a file too large to be a ROM and a dump that stops at the script
-// limit; the focus order and the labels; the page's dump of the realistic ROM timed against the
-// native command line's whole process. All along, the browser's network log must show nothing but
-// the page's own file and the page's blob: URLs, and no console message or exception may appear.
-// Last, a screenshot of the page after a dump. The page's footer names the project's version, and
-// the page carries the change log as it stands.
+// left out, a table in UTF-16, a file too large to be a ROM, a dump that stops at the script limit
+// and a choice whose read ends after a later choice's; the focus order and the labels; the page's
+// dump of the realistic ROM timed against the native command line's whole process. All along, the
+// browser's network log must show nothing but the page's own file and the page's blob: URLs, and
+// no console message or exception may appear. Last, a screenshot of the page after a dump. The
+// page's footer names the project's version, and the page carries the change log as it stands.
 //
 // Usage: node browser_test.js PAGE NATIVE_BUILD EXAMPLES WORK CHROMIUM SCREENSHOT VERSION CHANGELOG
 'use strict';
@@ -244,6 +244,34 @@ async function main() {
     const shot = await send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: true,
       clip: { x: 0, y: 0, width: 1000, height: Math.ceil(cssContentSize.height), scale: 1 } });
     fs.writeFileSync(screenshotPath, Buffer.from(shot.data, 'base64'));
+
+    // 1b. Two choices in a row for the ROM, the first read slowly (its read held back in the
+    // browser): the later choice is the one the page takes and dumps, whenever the first read
+    // ends.
+    // Its first text bank emptied: its dump differs from the sample ROM's.
+    const slow = Buffer.from(fs.readFileSync(path.join(sample, 'sample.gb')));
+    slow.fill(0, 0x38000, 0x3C000);
+    fs.writeFileSync(path.join(sample, 'slow.gb'), slow);
+    await evaluate(`(() => {
+        const read = Blob.prototype.arrayBuffer;
+        window.quorinHeldBack = [];
+        Blob.prototype.arrayBuffer = function () {
+          const bytes = read.call(this);
+          if (!(this instanceof File) || this.name !== 'slow.gb') return bytes;
+          return new Promise((resolve) => window.quorinHeldBack.push(() => resolve(bytes)));
+        }; })()`);
+    await choose(0, path.join(sample, 'slow.gb'));
+    await choose(0, path.join(sample, 'sample.gb'));
+    await waitForFiles(['sample.gb', 'table_dump.txt', 'table_intro.txt']);
+    expect('the slow choice\'s read is held back', await evaluate('window.quorinHeldBack.length') === 1);
+    await evaluate('window.quorinHeldBack.forEach((release) => release())');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    expectText('a slow earlier choice does not replace the later one', await text('status-0'),
+      'sample.gb, ' + fs.statSync(path.join(sample, 'sample.gb')).size.toLocaleString('en') +
+      ' bytes');
+    await clickDump();
+    await expectNativeResult('the later of two choices', sample, 'sample.gb',
+      [[1, 'table_dump.txt'], [2, 'table_intro.txt']]);
 
     // 2. The realistic benchmark ROM and two tables in one drop, the tables first; the files named
     // as the user has them.
