@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "game_codes.h"
+#include "helper_rom.h"
+#include "rom/bank_window.h"
 
 namespace {
 
@@ -66,33 +67,33 @@ Bytes realistic_string(Random& random) {
   for (size_t i = 0; i < length; ++i) {
     const uint32_t roll = random.below(40);
     if (roll == 0 && i + 1 < length) {
-      s.push_back(kLine);
+      s.push_back(kLineBreakCode);
     } else if (roll == 1) {
-      s.push_back(kWait);
+      s.push_back(kWaitCode);
       s.push_back(static_cast<uint8_t>(random.below(256)));
     } else if (roll == 2) {
-      s.push_back(kItem);
+      s.push_back(kFirstPairCode);
       s.push_back(static_cast<uint8_t>(random.below(16)));
     } else if (roll == 3) {
-      s.push_back(kName);
+      s.push_back(kSecondPairCode);
       s.push_back(0x00);
     } else if (roll == 4) {
-      s.push_back(kSound);
+      s.push_back(kSoundCode);
       s.push_back(static_cast<uint8_t>(random.below(256)));
       s.push_back(static_cast<uint8_t>(random.below(256)));
     } else if (roll == 5 && i + 1 < length) {
-      s.push_back(kPage);
+      s.push_back(kSecondLineBreakCode);
     } else {
       s.push_back(static_cast<uint8_t>(random.below(kLastTextByte + 1u)));
     }
   }
   const uint32_t end = random.below(20);
   if (end == 0) {
-    s.insert(s.end(), {kEndArgs4, 0x01, 0x02, 0x03, 0x04});
+    s.insert(s.end(), {kEndWithFourArgs, 0x01, 0x02, 0x03, 0x04});
   } else if (end == 1) {
-    s.insert(s.end(), {kEndArgs2, 0x02, 0x00});
+    s.insert(s.end(), {kEndWithTwoArgs, 0x02, 0x00});
   } else {
-    s.push_back(kEnd);
+    s.push_back(kEndOfString);
   }
   return s;
 }
@@ -100,14 +101,14 @@ Bytes realistic_string(Random& random) {
 // Returns false when the strings do not fit into the bank.
 bool place_realistic_bank(Bytes& rom, uint32_t address, Random& random) {
   const uint32_t table_bytes = 2 * kRealisticStrings;
-  uint32_t next = kBankCpuStart + table_bytes;
+  uint32_t next = kWindowBankStart + table_bytes;
   uint32_t pointer = next;
   for (size_t i = 0; i < kRealisticStrings; ++i) {
     if (i == 0 || random.below(kRepeatOneIn) != 0) {
       const Bytes s = realistic_string(random);
-      if (next + s.size() > kBankCpuStart + kTextBankSize) return false;
+      if (next + s.size() > kWindowBankStart + kTextBankSize) return false;
       pointer = next;
-      std::memcpy(&rom[address + (next - kBankCpuStart)], s.data(), s.size());
+      std::memcpy(&rom[address + (next - kWindowBankStart)], s.data(), s.size());
       next += static_cast<uint32_t>(s.size());
     }
     put_pointer(rom, address + 2 * static_cast<uint32_t>(i), pointer);
@@ -119,7 +120,7 @@ bool place_realistic_bank(Bytes& rom, uint32_t address, Random& random) {
 // second one byte later, and both run to the window's end. Alternating keeps every entry a group
 // of its own.
 void place_worst_bank(Bytes& rom, uint32_t address) {
-  const uint32_t first = kBankCpuStart + 2 * kWorstEntries;
+  const uint32_t first = kWindowBankStart + 2 * kWorstEntries;
   for (size_t i = 0; i < kWorstEntries; ++i)
     put_pointer(rom, address + 2 * static_cast<uint32_t>(i), first + (i % 2));
 }
@@ -129,7 +130,7 @@ void place_worst_bank(Bytes& rom, uint32_t address) {
 // run over those pointers: pointers whose low byte would be an invalid or control byte are skipped,
 // which keeps the whole run text bytes.
 void place_norepeat_bank(Bytes& rom, uint32_t address) {
-  uint32_t pointer = kBankCpuStart + 2 * kNoRepeatEntries;
+  uint32_t pointer = kWindowBankStart + 2 * kNoRepeatEntries;
   for (size_t i = 0; i < kNoRepeatEntries; ++i) {
     while ((pointer & 0xFF) > kLastTextByte)
       ++pointer;

@@ -9,7 +9,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "game_codes.h"
+#include "helper_rom.h"
+#include "rom/bank_window.h"
 
 namespace {
 
@@ -68,22 +69,22 @@ Bank first_bank() {
   Bank bank;
   Bytes s;
   text(s, "Welcome to Quorin!");
-  codes(s, {kLine});
+  codes(s, {kLineBreakCode});
   text(s, "Your journey begins.");
-  codes(s, {kEnd});
+  codes(s, {kEndOfString});
   bank.strings.push_back(s);
   s.clear();
   text(s, "You got ");
-  codes(s, {kItem, 0x01});
+  codes(s, {kFirstPairCode, 0x01});
   text(s, "!");
-  codes(s, {kWait, 0x10, kEnd});
+  codes(s, {kWaitCode, 0x10, kEndOfString});
   bank.strings.push_back(s);
   s.clear();
-  codes(s, {kName, 0x00});
+  codes(s, {kSecondPairCode, 0x00});
   text(s, ": Let's go.");
-  codes(s, {kPage});
+  codes(s, {kSecondLineBreakCode});
   text(s, "The gate is open.");
-  codes(s, {kEndArgs4, 0x12, 0x34, 0x56, 0x78});
+  codes(s, {kEndWithFourArgs, 0x12, 0x34, 0x56, 0x78});
   bank.strings.push_back(s);
   // Entries 1 and 2 share one string: one group with two #WRITE lines.
   bank.table = {0, 1, 1, 2};
@@ -94,20 +95,20 @@ Bank second_bank() {
   Bank bank;
   Bytes s;
   text(s, "Shop: 30 coins.");
-  codes(s, {kLine});
+  codes(s, {kLineBreakCode});
   text(s, "Buy it?");
-  codes(s, {kEndArgs2, 0x02, 0x00});
+  codes(s, {kEndWithTwoArgs, 0x02, 0x00});
   bank.strings.push_back(s);
   s.clear();
-  codes(s, {kSound, 0x07, 0x01});
+  codes(s, {kSoundCode, 0x07, 0x01});
   text(s, "Thank you!");
-  codes(s, {kEnd});
+  codes(s, {kEndOfString});
   bank.strings.push_back(s);
   s.clear();
   text(s, "Found ");
-  codes(s, {kItem, 0x09});
+  codes(s, {kFirstPairCode, 0x09});
   text(s, " in the chest.");
-  codes(s, {kEnd});
+  codes(s, {kEndOfString});
   bank.strings.push_back(s);
   bank.table = {0, 1, 2};
   return bank;
@@ -117,11 +118,11 @@ Bank third_bank() {
   Bank bank;
   Bytes s;
   text(s, "The end?");
-  codes(s, {kLine});
+  codes(s, {kLineBreakCode});
   text(s, "Not yet, ");
-  codes(s, {kName, 0x00});
+  codes(s, {kSecondPairCode, 0x00});
   text(s, ".");
-  codes(s, {kEnd});
+  codes(s, {kEndOfString});
   bank.strings.push_back(s);
   bank.table = {0};
   return bank;
@@ -130,10 +131,10 @@ Bank third_bank() {
 void place_bank(Bytes& rom, uint32_t address, const Bank& bank) {
   const size_t table_bytes = bank.table.size() * 2;
   std::vector<uint32_t> cpu_address;
-  uint32_t next = kBankCpuStart + static_cast<uint32_t>(table_bytes);
+  uint32_t next = kWindowBankStart + static_cast<uint32_t>(table_bytes);
   for (const Bytes& s : bank.strings) {
     cpu_address.push_back(next);
-    std::memcpy(&rom[address + (next - kBankCpuStart)], s.data(), s.size());
+    std::memcpy(&rom[address + (next - kWindowBankStart)], s.data(), s.size());
     next += static_cast<uint32_t>(s.size());
   }
   for (size_t i = 0; i < bank.table.size(); ++i) {

@@ -9,7 +9,7 @@
 #include "io/file_io.h"
 #include "io/script_writer.h"
 #include "io/text_line.h"
-#include "table/table_check.h"
+#include "check/table_check.h"
 
 namespace quorin {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "driver/console.h"
-#include "driver/context.h"
+#include "driver/run_context.h"
 #include "driver/file_workspace.h"
 #include "driver/job.h"
 
@@ -13,7 +13,7 @@ namespace quorin {
 namespace {
 
 // Static: the table and the window are far too large for the stack.
-DumpContext g_context;
+RunContext g_context;
 
 }  // namespace
 

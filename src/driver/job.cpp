@@ -1,9 +1,9 @@
 #include "driver/job.h"
 
-#include "driver/context.h"
+#include "driver/run_context.h"
 #include "driver/script_header.h"
 #include "io/text_line.h"
-#include "rom/fixed_dump.h"
+#include "rom/intro_dump.h"
 #include "rom/pointer_dump.h"
 
 namespace quorin {
@@ -14,7 +14,7 @@ struct Job {
   const char* table_path;
   const char* script_path;
   void (*write_header)(ScriptWriter&);
-  void (*dump)(DumpState&);
+  void (*dump)(DumpContext&);
 };
 
 constexpr Job kJobs[kJobCount] = {
@@ -34,7 +34,7 @@ int report_fatal(ByteSink& errors, const char* message) {
 
 namespace {
 
-void report_unreadable_table(DumpContext& ctx, const char* path) {
+void report_unreadable_table(RunContext& ctx, const char* path) {
   TextLine line{};
   line_text(line, "\nTable file not found: ");
   line_text(line, path);
@@ -42,7 +42,7 @@ void report_unreadable_table(DumpContext& ctx, const char* path) {
 }
 
 // "\nWARNING - not a whole ROM: it ends at SSSSSS, the last text bank at 050000".
-void report_short_rom(DumpContext& ctx, uint64_t size) {
+void report_short_rom(RunContext& ctx, uint64_t size) {
   constexpr int kOffsetDigits = 6;
   TextLine line{};
   line_text(line, "\nWARNING - not a whole ROM: it ends at ");
@@ -53,7 +53,7 @@ void report_short_rom(DumpContext& ctx, uint64_t size) {
 }
 
 // "\nThe earlier text//script.txt differs: kept as text//script.1.txt".
-void report_kept_script(DumpContext& ctx, const char* path, const char* kept) {
+void report_kept_script(RunContext& ctx, const char* path, const char* kept) {
   TextLine line{};
   line_text(line, "\nThe earlier ");
   line_text(line, path);
@@ -64,7 +64,7 @@ void report_kept_script(DumpContext& ctx, const char* path, const char* kept) {
 
 }  // namespace
 
-bool load_table(DumpContext& ctx, Workspace& workspace, const char* path) {
+bool load_table(RunContext& ctx, Workspace& workspace, const char* path) {
   ByteSource* source = workspace.open_table(path);
   long got = source != nullptr ? source->read(ctx.read_buffer, kReadBufferSize) : -1;
   if (got < 0) {
@@ -92,7 +92,7 @@ bool load_table(DumpContext& ctx, Workspace& workspace, const char* path) {
 namespace {
 
 // Ends the run on a fatal error, noting it in the report.
-int stop(DumpContext& ctx, ByteSink& errors, const char* message) {
+int stop(RunContext& ctx, ByteSink& errors, const char* message) {
   ctx.report.fatal = message;
   ctx.report.faults = ctx.faults;
   return report_fatal(errors, message);
@@ -100,7 +100,7 @@ int stop(DumpContext& ctx, ByteSink& errors, const char* message) {
 
 }  // namespace
 
-int run_dump_text(DumpContext& ctx, Workspace& workspace, ByteSink& errors) {
+int run_dump_text(RunContext& ctx, Workspace& workspace, ByteSink& errors) {
   RunReport& report = ctx.report;
   report = RunReport{};
   ctx.faults = 0;

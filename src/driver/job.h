@@ -8,7 +8,7 @@
 
 namespace quorin {
 
-struct DumpContext;
+struct RunContext;
 
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = -1;
@@ -66,12 +66,12 @@ class Workspace {
 // leaves the table as it was and shows "\nTable file not found: <path>" on the console; a read
 // error after the first block shows the same, and the table keeps the whole lines read before it.
 // Returns false when it showed that message.
-bool load_table(DumpContext& ctx, Workspace& workspace, const char* path);
+bool load_table(RunContext& ctx, Workspace& workspace, const char* path);
 
 // Runs both jobs; ctx.rom and ctx.console must be set. Fatal errors go to `errors`. Returns the
 // exit status: 0, or -1 when a script cannot be created or written. ctx.report tells what the run
 // did.
-int run_dump_text(DumpContext& ctx, Workspace& workspace, ByteSink& errors);
+int run_dump_text(RunContext& ctx, Workspace& workspace, ByteSink& errors);
 
 // Writes a fatal error message and returns the failure status.
 int report_fatal(ByteSink& errors, const char* message);

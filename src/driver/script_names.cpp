@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "io/numbers.h"
+
 namespace quorin {
 
 namespace {
@@ -10,8 +12,6 @@ constexpr char kScriptSuffix[] = ".txt";
 constexpr size_t kScriptSuffixSize = sizeof kScriptSuffix - 1;
 constexpr char kUnfinishedMark[] = ".unfinished";
 constexpr int kDecimalBase = 10;
-// A 32-bit number has at most this many decimal digits.
-constexpr size_t kMaxDecimalDigits = 10;
 
 // The script's path without its ".txt": the stem every other name is made from.
 size_t stem_size(const char* script_path) {
@@ -37,15 +37,12 @@ bool unfinished_script_path(const char* script_path, char* out, size_t capacity)
 }
 
 bool kept_script_path(const char* script_path, uint32_t n, char* out, size_t capacity) {
-  // "." and the number's digits, written from the back.
-  char middle[1 + kMaxDecimalDigits];
-  size_t at = sizeof middle;
-  do {
-    middle[--at] = static_cast<char>('0' + n % kDecimalBase);
-    n /= kDecimalBase;
-  } while (n != 0);
-  middle[--at] = '.';
-  return stem_with(script_path, middle + at, sizeof middle - at, out, capacity);
+  // "." and the number's digits.
+  uint8_t middle[1 + kMaxDecimalDigits];
+  middle[0] = '.';
+  const uint8_t* end = put_decimal(middle + 1, n);
+  return stem_with(script_path, reinterpret_cast<const char*>(middle),
+                   static_cast<size_t>(end - middle), out, capacity);
 }
 
 uint32_t kept_script_number(const char* script_path, const char* name) {

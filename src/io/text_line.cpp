@@ -1,6 +1,6 @@
 #include "io/text_line.h"
 
-#include "io/hex.h"
+#include "io/numbers.h"
 
 namespace quorin {
 
@@ -25,16 +25,9 @@ void line_bytes(TextBuffer& line, const char* bytes, size_t n) {
 }
 
 void line_hex(TextBuffer& line, uint32_t value, int min_digits) {
-  char digits[kMaxHexDigits];
-  int count = 0;
-  do {
-    digits[count++] = kHexDigits[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
-  for (int i = count; i < min_digits; ++i)
-    line_put(line, '0');
-  while (count > 0)
-    line_put(line, digits[--count]);
+  uint8_t digits[kMaxHexDigits];
+  const uint8_t* end = put_hex(digits, value, min_digits);
+  line_bytes(line, reinterpret_cast<const char*>(digits), static_cast<size_t>(end - digits));
 }
 
 void line_range(TextBuffer& line, uint32_t start, uint32_t end) {
@@ -45,15 +38,9 @@ void line_range(TextBuffer& line, uint32_t start, uint32_t end) {
 }
 
 void line_unsigned(TextBuffer& line, uint64_t value) {
-  constexpr int kMaxDigits = 20;
-  char digits[kMaxDigits];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0)
-    line_put(line, digits[--count]);
+  uint8_t digits[kMaxDecimalDigits];
+  const uint8_t* end = put_decimal(digits, value);
+  line_bytes(line, reinterpret_cast<const char*>(digits), static_cast<size_t>(end - digits));
 }
 
 void line_decimal(TextBuffer& line, int32_t value) {

@@ -35,7 +35,7 @@ using TextLine = Text<kTextLineSize>;
 void line_text(TextBuffer& line, const char* text);
 // Appends n bytes as they are.
 void line_bytes(TextBuffer& line, const char* bytes, size_t n);
-// Appends value in upper-case hexadecimal, zero-padded to at least min_digits.
+// Appends value in upper-case hexadecimal, zero-padded to at least min_digits (at most 8).
 void line_hex(TextBuffer& line, uint32_t value, int min_digits);
 // Appends "SSSSSS-EEEEEE": two ROM offsets, each at least six hexadecimal digits.
 void line_range(TextBuffer& line, uint32_t start, uint32_t end);

@@ -1,11 +1,11 @@
 #include "rom/dump_report.h"
 
 #include "io/text_line.h"
-#include "rom/dump_state.h"
+#include "rom/dump_context.h"
 
 namespace quorin {
 
-void report_crash(DumpState& dump, uint8_t code, uint32_t base) {
+void report_invalid_byte(DumpContext& dump, uint8_t code, uint32_t base) {
   // The cursor stands just past the offending byte.
   const uint32_t offset = static_cast<uint32_t>(dump.window.cursor) + base - 2;
   ++dump.faults;
@@ -27,7 +27,7 @@ void write_file_trailer(ScriptWriter& w, uint32_t start, uint32_t end) {
   write_line(w, line);
 }
 
-void report_section_end(DumpState& dump, uint32_t start, uint32_t end) {
+void report_section_end(DumpContext& dump, uint32_t start, uint32_t end) {
   write_file_trailer(dump.script, start, end);
   TextLine line{};
   line_text(line, "\n[FILE] ");

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "io/hex.h"
+#include "io/numbers.h"
 #include "io/text_line.h"
 #include "rom/dump_report.h"
-#include "rom/dump_state.h"
+#include "rom/dump_context.h"
 #include "rom/string_cache.h"
 #include "table/render.h"
 
@@ -29,7 +29,7 @@ void write_literal(ScriptWriter& w, const char (&text)[N]) {
 // Renders the run of text bytes that starts at the cursor (it is never negative here), up to
 // window index stop at most, and moves the cursor past it. Marks each code with the number of its
 // first byte: mark_base plus its script position.
-void render_text_run(DumpState& dump, uint64_t mark_base, int32_t stop) {
+void render_text_run(DumpContext& dump, uint64_t mark_base, int32_t stop) {
   BankWindow& window = dump.window;
   const int32_t start = window.cursor;
   int32_t end = start;
@@ -42,7 +42,7 @@ void render_text_run(DumpState& dump, uint64_t mark_base, int32_t stop) {
 }
 
 // Writes the kept string's bytes from the tail's offset on and moves the cursor where it ended.
-void replay_tail(DumpState& dump, const CachedTail& tail) {
+void replay_tail(DumpContext& dump, const CachedTail& tail) {
   write_bytes(dump.script, tail.string->bytes + tail.offset, tail.string->size - tail.offset);
   dump.window.cursor = tail.string->end;
 }
@@ -53,7 +53,7 @@ void replay_tail(DumpState& dump, const CachedTail& tail) {
 // that string's bytes from there, and goes on decoding after them unless they end the string.
 // Notes in `decoded` what it decoded itself before it first replayed. Returns false after
 // reporting a byte that cannot stand in a string.
-bool decode_string(DumpState& dump, uint32_t base, uint64_t origin, uint64_t first,
+bool decode_string(DumpContext& dump, uint32_t base, uint64_t origin, uint64_t first,
                    DecodedString& decoded) {
   BankWindow& window = dump.window;
   const uint64_t mark_base = first - origin;
@@ -84,19 +84,19 @@ bool decode_string(DumpState& dump, uint32_t base, uint64_t origin, uint64_t fir
     cache_mark_code(dump.strings, window.cursor, mark_base + script_position(dump.script));
     const uint8_t c = read_byte(window);
     if (c <= kLastInvalidByte) {
-      report_crash(dump, c, base);
+      report_invalid_byte(dump, c, base);
       return false;
     }
-    if (c == kFirstPairCode || c == kSecondPairCode) {
+    if (is_pair_head(c)) {
       const uint8_t arg = read_byte(window);
       render_code_pair(dump.table, dump.script, c, arg);
       continue;
     }
     render_code(dump.table, dump.script, c);
-    dump_raw_bytes(dump, kControlArgCounts[c - kFirstControlCode]);
-    if (c == kLineBreakCode || c == kSecondLineBreakCode) {
+    dump_raw_bytes(dump, control_arg_count(c));
+    if (is_line_break_code(c)) {
       write_line_break(dump.script);
-    } else if (c == kEndWithFourArgs || c == kEndWithTwoArgs || c == kEndOfString) {
+    } else if (is_end_code(c)) {
       break;
     }
   }
@@ -107,7 +107,7 @@ bool decode_string(DumpState& dump, uint32_t base, uint64_t origin, uint64_t fir
 
 // Writes the string at the cursor and moves the cursor past it: replayed when it starts at a code
 // of a string this bank has kept, else decoded and, when long, kept. Returns false after a fault.
-bool write_string(DumpState& dump, uint32_t base) {
+bool write_string(DumpContext& dump, uint32_t base) {
   BankWindow& window = dump.window;
   const int32_t start = window.cursor;
   const CachedTail kept = cache_find(dump.strings, start);
@@ -130,7 +130,7 @@ bool write_string(DumpState& dump, uint32_t base) {
 }
 
 // "\n//[%06X = %04X]", formatted in place: one is written per group.
-void write_group_head(DumpState& dump, uint32_t string_offset, int32_t entry_index) {
+void write_group_head(DumpContext& dump, uint32_t string_offset, int32_t entry_index) {
   static constexpr char kOpen[] = "\r\n//[";
   static constexpr char kBetween[] = " = ";
   constexpr size_t kOpenSize = sizeof kOpen - 1;
@@ -147,7 +147,7 @@ void write_group_head(DumpState& dump, uint32_t string_offset, int32_t entry_ind
 
 }  // namespace
 
-void dump_raw_bytes(DumpState& dump, int n) {
+void dump_raw_bytes(DumpContext& dump, int n) {
   BankWindow& window = dump.window;
   for (int i = 0; i < n; ++i) {
     const int32_t at = window.cursor++;
@@ -158,7 +158,7 @@ void dump_raw_bytes(DumpState& dump, int n) {
   }
 }
 
-void dump_pointer_bank(DumpState& dump, uint32_t address, int32_t& entry_index) {
+void dump_pointer_bank(DumpContext& dump, uint32_t address, int32_t& entry_index) {
   BankWindow& window = dump.window;
   const uint32_t base = address - static_cast<uint32_t>(kWindowBankStart);
   load_bank_window(window, *dump.rom, address);
@@ -203,7 +203,7 @@ void dump_pointer_bank(DumpState& dump, uint32_t address, int32_t& entry_index) 
   report_section_end(dump, address, static_cast<uint32_t>(window.cursor) + base);
 }
 
-void dump_pointer_banks(DumpState& dump) {
+void dump_pointer_banks(DumpContext& dump) {
   int32_t entry_index = 0;
   for (uint32_t address : kTextBanks) {
     if (dump.script.failed) return;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "io/hex.h"
+#include "io/numbers.h"
 
 namespace quorin {
 
@@ -15,10 +15,11 @@ size_t put_slot(const CharacterTable& table, uint8_t* out, uint16_t key) {
   return table.length[key];
 }
 
+// A byte in a token: always two digits.
+constexpr int kTokenDigits = 2;
+
 uint8_t* put_hex_byte(uint8_t* out, uint8_t value) {
-  out[0] = static_cast<uint8_t>(kHexDigits[value >> 4]);
-  out[1] = static_cast<uint8_t>(kHexDigits[value & 0xF]);
-  return out + 2;
+  return put_hex(out, value, kTokenDigits);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "table/table_loader.h"
 
-#include "io/hex.h"
+#include "io/numbers.h"
 
 namespace quorin {
 
@@ -8,13 +8,6 @@ namespace {
 
 constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 constexpr size_t kByteOrderMarkSize = sizeof kByteOrderMark;
-// '=' is looked for at these offsets, in this order; the first that holds it gives the key width.
-constexpr size_t kKeyWidths[] = {2, 4, 6, 8};
-
-bool is_letter_or_digit(uint8_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // The rule of the format for one line; inlined into the loader's line loop.
 inline TableLine read_line(const uint8_t* line, size_t n, bool longer) {
   TableLine read{};

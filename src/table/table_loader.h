@@ -15,6 +15,8 @@ namespace quorin {
 inline constexpr size_t kLineKeep = 64;
 // The byte that ends the table text wherever it stands (the platform's end-of-text mark).
 inline constexpr uint8_t kEndOfText = 0x1A;
+// '=' is looked for at these offsets, in this order; the first that holds it gives the key width.
+inline constexpr size_t kKeyWidths[] = {2, 4, 6, 8};
 
 // What the loader made of one line.
 enum class LineKind : uint8_t {

@@ -7,13 +7,13 @@
 #include <type_traits>
 
 #include "driver/check_command_line.h"
-#include "driver/context.h"
+#include "driver/run_context.h"
 #include "driver/job.h"
 #include "driver/run_summary.h"
 #include "io/byte_io.h"
 #include "io/script_writer.h"
 #include "io/text_line.h"
-#include "table/table_check.h"
+#include "check/table_check.h"
 #include "web/web_front.h"
 #include "web/web_workspace.h"
 
@@ -25,11 +25,11 @@ namespace {
 constexpr size_t kCheckReadSize = size_t{1} << 16;
 
 // A run of the dump and a check each start from the all-zero state a new process starts from.
-static_assert(std::is_trivially_copyable_v<DumpContext>);
+static_assert(std::is_trivially_copyable_v<RunContext>);
 static_assert(std::is_trivially_copyable_v<TableCheck>);
 
 // Static: the table, the window and the kept strings are far too large for the stack.
-DumpContext g_context;
+RunContext g_context;
 bool g_context_used = false;  // a dump ran since g_context was last all zero
 TableCheck g_check;
 ScriptWriter g_findings;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/context.h"
+#include "driver/run_context.h"
 #include "support/memory_workspace.h"
 #include "support/whole_run.h"
 

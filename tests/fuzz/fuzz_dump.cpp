@@ -37,10 +37,10 @@
 #include <iterator>
 #include <memory>
 
-#include "driver/context.h"
+#include "driver/run_context.h"
 #include "driver/job.h"
 #include "io/byte_io.h"
-#include "rom/fixed_dump.h"
+#include "rom/intro_dump.h"
 #include "rom/pointer_dump.h"
 #include "rom/string_cache.h"
 #include "support/expected.h"
@@ -260,7 +260,7 @@ struct Front {
 // (which would cost more than most runs): the table empties the slots that hold text; the script
 // buffer and the kept strings, which are copies of script bytes, are zeroed up to `extent`; every
 // other byte of the context, whatever its members, is zeroed.
-void reset_context(DumpContext& ctx, size_t extent) {
+void reset_context(RunContext& ctx, size_t extent) {
   table_clear(ctx.table);
   // The table's text, the script buffer and each kept string, in the order they stand.
   Front fronts[1 + 1 + kCachedStrings] = {{ctx.table.text, sizeof ctx.table.text, 0},
@@ -323,8 +323,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The tool's context is static and zero at start-up; so is this one before every run: made
   // zero once, and put back after each.
-  static const auto context = std::make_unique<DumpContext>();
-  DumpContext& ctx = *context;
+  static const auto context = std::make_unique<RunContext>();
+  RunContext& ctx = *context;
   MemoryRom rom(image, rom_size);
   LineSink console;
   LineSink errors;

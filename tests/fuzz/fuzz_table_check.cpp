@@ -21,7 +21,7 @@
 
 #include "io/script_writer.h"
 #include "table/character_table.h"
-#include "table/table_check.h"
+#include "check/table_check.h"
 #include "table/table_loader.h"
 
 namespace {

@@ -26,7 +26,7 @@ TEST(DumpReport, CrashNamesTheOffsetOneBeforeTheByte) {
   t.set_rom(std::vector<uint8_t>(0x40000, 0x00));
   load_bank_window(t.ctx->window, *t.ctx->rom, 0x38000);
   t.ctx->window.cursor = 0x4007;  // just past the byte at ROM offset 0x38006
-  report_crash(*t.ctx, 0xC5, 0x38000 - 0x4000);
+  report_invalid_byte(*t.ctx, 0xC5, 0x38000 - 0x4000);
   EXPECT_EQ(t.console.bytes, "\r\n[LAYER2] CRASH 00C5 @ 38005");
 }
 

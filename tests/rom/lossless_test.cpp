@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io/hex.h"
+#include "io/numbers.h"
 #include "rom/pointer_dump.h"
 #include "support/memory_workspace.h"
 

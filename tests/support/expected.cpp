@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "driver/job.h"
-#include "rom/fixed_dump.h"
+#include "rom/intro_dump.h"
 #include "support/expected_headers.h"
 
 namespace quorin::test {
@@ -57,7 +57,7 @@ std::string intro_block(uint32_t address, uint32_t end, const std::string& line,
 
 std::string intro_script(const std::function<std::string(uint32_t)>& token) {
   std::string out = kExpectedIntroHeader;
-  for (const FixedBlock& b : kIntroBlocks) {
+  for (const IntroBlock& b : kIntroBlocks) {
     out += block_head(b.address);
     uint32_t offset = b.address;
     for (int line = 0; line < b.lines; ++line) {
@@ -84,7 +84,7 @@ std::string empty_banks_console() {
 
 std::string intro_console() {
   std::string out;
-  for (const FixedBlock& b : kIntroBlocks)
+  for (const IntroBlock& b : kIntroBlocks)
     out += file_line(b.address, block_end(b));
   return out;
 }

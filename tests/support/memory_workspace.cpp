@@ -5,7 +5,7 @@
 namespace quorin::test {
 
 // make_unique value-initialises: every buffer starts zero, as the tool's static one does.
-TestContext::TestContext() : ctx(std::make_unique<DumpContext>()) {
+TestContext::TestContext() : ctx(std::make_unique<RunContext>()) {
   ctx->console = &console;
   set_rom({});
   begin_script();

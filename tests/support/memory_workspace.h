@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/context.h"
+#include "driver/run_context.h"
 #include "io/script_writer.h"
 #include "support/memory_files.h"
 
@@ -14,7 +14,7 @@ namespace quorin::test {
 // A zeroed context on the heap (it is megabytes), wired to a console sink and a ROM.
 struct TestContext {
   TestContext();
-  std::unique_ptr<DumpContext> ctx;
+  std::unique_ptr<RunContext> ctx;
   StringSink console;
   StringSink script;
   std::unique_ptr<MemoryRom> rom;

@@ -16,25 +16,19 @@
 #include <vector>
 
 #include "rom/bank_window.h"
-#include "rom/dump_report.h"
-#include "rom/fixed_dump.h"
-#include "rom/pointer_dump.h"
+#include "rom/game.h"
+#include "tools/helper_rom.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-constexpr size_t kWholeRom = size_t{512} << 10;
-constexpr uint32_t kBankAddressBase =
-    quorin::kWindowBankStart;  // CPU address of a bank's first byte
-constexpr uint8_t kFirstInvalid = quorin::kFirstInvalidByte;
-constexpr uint8_t kLastInvalid = quorin::kLastInvalidByte;
-constexpr uint8_t kLastTextByte = kFirstInvalid - 1;
-constexpr uint8_t kFirstControl = 0xF0;
-constexpr uint8_t kPairCodes[] = {0xFA, 0xFD};
-constexpr uint8_t kEndCodes[] = {0xF1, 0xF2, 0xFF};
-constexpr uint8_t kLineBreaks[] = {0xF0, 0xFE};
+using namespace quorin;
+using tools::kRomSize;
+
+constexpr uint8_t kEndCodes[] = {kEndWithFourArgs, kEndWithTwoArgs, kEndOfString};
+constexpr uint8_t kLineBreaks[] = {kLineBreakCode, kSecondLineBreakCode};
 constexpr size_t kMaxPointers = 48;
 constexpr size_t kMaxStringCodes = 40;
 
@@ -68,10 +62,10 @@ void write_file(const fs::path& path, const Bytes& bytes) {
 
 // A control code (not an end code) with its argument bytes; sometimes a line break or a pair.
 void put_control(Bytes& s) {
-  const uint8_t code = static_cast<uint8_t>(kFirstControl + below(16));
+  const uint8_t code = static_cast<uint8_t>(kFirstControlCode + below(16));
   if (code == 0xF1 || code == 0xF2 || code == 0xFF) return;
   s.push_back(code);
-  for (int arg = 0; arg < quorin::kControlArgCounts[code - kFirstControl]; ++arg)
+  for (int arg = 0; arg < control_arg_count(code); ++arg)
     s.push_back(one_in(2) ? static_cast<uint8_t>(below(8)) : random_byte());
 }
 
@@ -82,13 +76,13 @@ Bytes random_string(bool invalid, bool open) {
   const uint32_t codes = below(kMaxStringCodes);
   for (uint32_t i = 0; i < codes; ++i) {
     if (invalid && one_in(60)) {
-      s.push_back(static_cast<uint8_t>(kFirstInvalid + below(kLastInvalid - kFirstInvalid + 1)));
+      s.push_back(static_cast<uint8_t>(kFirstInvalidByte + below(kLastInvalidByte - kFirstInvalidByte + 1)));
     } else if (one_in(4)) {
       put_control(s);
     } else if (one_in(10)) {
       s.push_back(kLineBreaks[below(2)]);
     } else if (one_in(12)) {
-      s.push_back(kPairCodes[below(2)]);
+      s.push_back(kPairHeads[below(2)]);
       s.push_back(static_cast<uint8_t>(below(6)));
     } else {
       s.push_back(static_cast<uint8_t>(below(kLastTextByte + 1)));
@@ -97,7 +91,7 @@ Bytes random_string(bool invalid, bool open) {
   if (open) return s;
   const uint8_t end = kEndCodes[below(3)];
   s.push_back(end);
-  for (int arg = 0; arg < quorin::kControlArgCounts[end - kFirstControl]; ++arg)
+  for (int arg = 0; arg < control_arg_count(end); ++arg)
     s.push_back(random_byte());
   return s;
 }
@@ -137,18 +131,18 @@ void fill_bank(Bytes& rom, uint32_t bank, bool invalid) {
       target = at + below(64);  // past the strings
     }
     previous = target;
-    put_word(rom, bank + 2 * i, target - bank + kBankAddressBase);
+    put_word(rom, bank + 2 * i, target - bank + kWindowBankStart);
   }
   // A pointer table is as long as its first pointer says; now and then the first one is off.
-  if (one_in(12)) put_word(rom, bank, kBankAddressBase + 2 * below(4));
+  if (one_in(12)) put_word(rom, bank, kWindowBankStart + 2 * below(4));
 }
 
 // A bank whose last string runs to the window's end, or ends in a control code whose arguments
 // lie past it.
 void fill_bank_to_window_end(Bytes& rom, uint32_t bank) {
-  const uint32_t window_end = bank - kBankAddressBase + quorin::kWindowSize;
+  const uint32_t window_end = bank - kWindowBankStart + kWindowSize;
   const uint32_t string_start = window_end - 1 - below(300);
-  put_word(rom, bank, string_start - bank + kBankAddressBase);
+  put_word(rom, bank, string_start - bank + kWindowBankStart);
   Bytes tail = random_string(false, true);
   if (one_in(2)) tail.push_back(kEndCodes[below(2)]);  // F1 or F2, its arguments past the end
   const size_t room = window_end - string_start;
@@ -161,14 +155,14 @@ void fill_bank_to_window_end(Bytes& rom, uint32_t bank) {
 
 // The intro lines: text bytes, now and then one that ends its block.
 void fill_intro(Bytes& rom, bool invalid) {
-  for (const quorin::FixedBlock& block : quorin::kIntroBlocks) {
+  for (const IntroBlock& block : kIntroBlocks) {
     const uint32_t size = static_cast<uint32_t>(block.characters_per_line * block.lines);
     for (uint32_t i = 0; i < size; ++i)
       if (block.address + i < rom.size())
         rom[block.address + i] = static_cast<uint8_t>(below(0x40));
     if (invalid && one_in(3))
       put(rom, block.address + below(size),
-          {static_cast<uint8_t>(kFirstInvalid + below(kLastInvalid - kFirstInvalid + 1))});
+          {static_cast<uint8_t>(kFirstInvalidByte + below(kLastInvalidByte - kFirstInvalidByte + 1))});
   }
 }
 
@@ -185,18 +179,18 @@ enum class RomKind {
 
 Bytes make_rom(RomKind kind) {
   const uint8_t fill = one_in(2) ? 0xFF : 0x00;
-  Bytes rom(one_in(8) ? kWholeRom + below(kWholeRom) : kWholeRom, fill);
+  Bytes rom(one_in(8) ? kRomSize + below(kRomSize) : kRomSize, fill);
   switch (kind) {
     case RomKind::kBanks:
     case RomKind::kBanksInvalid:
     case RomKind::kShort:
-      for (uint32_t bank : quorin::kTextBanks)
+      for (uint32_t bank : kTextBanks)
         fill_bank(rom, bank, kind == RomKind::kBanksInvalid);
       fill_intro(rom, kind == RomKind::kBanksInvalid);
-      if (kind == RomKind::kShort) rom.resize(below(quorin::kWholeRomSize + 1));
+      if (kind == RomKind::kShort) rom.resize(below(kWholeRomSize + 1));
       break;
     case RomKind::kWindowEnd:
-      for (uint32_t bank : quorin::kTextBanks) {
+      for (uint32_t bank : kTextBanks) {
         if (one_in(2)) {
           fill_bank_to_window_end(rom, bank);
         } else {
@@ -209,15 +203,15 @@ Bytes make_rom(RomKind kind) {
     case RomKind::kRandomText:
       for (uint8_t& byte : rom) {
         byte = random_byte();
-        while (kind == RomKind::kRandomText && byte >= kFirstInvalid && byte <= kLastInvalid)
+        while (kind == RomKind::kRandomText && byte >= kFirstInvalidByte && byte <= kLastInvalidByte)
           byte = random_byte();
       }
       // Short pointer tables keep the scripts small.
-      for (uint32_t bank : quorin::kTextBanks)
-        put_word(rom, bank, kBankAddressBase + 2 * below(kMaxPointers));
+      for (uint32_t bank : kTextBanks)
+        put_word(rom, bank, kWindowBankStart + 2 * below(kMaxPointers));
       break;
     case RomKind::kOneByte:
-      rom.assign(one_in(3) ? below(quorin::kWholeRomSize) : kWholeRom,
+      rom.assign(one_in(3) ? below(kWholeRomSize) : kRomSize,
                  one_in(2) ? random_byte() : fill);
       break;
     case RomKind::kCount:
@@ -281,7 +275,7 @@ std::string random_line() {
       line.append(byte_key).append("=");
       break;
     case 10:
-      line.append(hex_key(kPairCodes[below(2)] * 0x100 + below(6), 4, false))
+      line.append(hex_key(kPairHeads[below(2)] * 0x100 + below(6), 4, false))
           .append("=")
           .append(value);
       break;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/memory_workspace.h"
-#include "table/table_check.h"
+#include "check/table_check.h"
 
 namespace quorin::test {
 namespace {

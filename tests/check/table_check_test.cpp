@@ -1,4 +1,4 @@
-#include "table/table_check.h"
+#include "check/table_check.h"
 
 #include <gtest/gtest.h>
 

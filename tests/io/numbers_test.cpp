@@ -1,4 +1,4 @@
-#include "io/hex.h"
+#include "io/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace quorin::test {
 namespace {
 
-TEST(Hex, PutHexPadsGrowsAndReturnsTheEnd) {
+TEST(Numbers, PutHexPadsGrowsAndReturnsTheEnd) {
   struct Case {
     uint32_t value;
     int digits;
@@ -22,12 +22,30 @@ TEST(Hex, PutHexPadsGrowsAndReturnsTheEnd) {
   }
 }
 
-TEST(Hex, DigitValuesOfBothCasesAndNothingElse) {
+TEST(Numbers, HexDigitValuesOfBothCasesAndNothingElse) {
   const std::string digits = "0123456789ABCDEFabcdef";
   for (int c = 0; c < 256; ++c) {
     const size_t at = digits.find(static_cast<char>(c));
     const int expected = at == std::string::npos ? -1 : static_cast<int>(at < 16 ? at : at - 6);
     EXPECT_EQ(hex_digit_value(static_cast<uint8_t>(c)), expected) << c;
+  }
+}
+
+TEST(Numbers, PutDecimalWritesEveryDigitAndReturnsTheEnd) {
+  for (const uint64_t value : {uint64_t{0}, uint64_t{7}, uint64_t{10}, uint64_t{4294967295},
+                               uint64_t{18446744073709551615u}}) {
+    uint8_t out[kMaxDecimalDigits] = {};
+    const uint8_t* end = put_decimal(out, value);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(end - out)),
+              std::to_string(value));
+  }
+}
+
+TEST(Numbers, LettersAndDigitsAreAsciiOnly) {
+  for (int c = 0; c < 256; ++c) {
+    const bool expected =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    EXPECT_EQ(is_letter_or_digit(static_cast<uint8_t>(c)), expected) << c;
   }
 }
 

@@ -1,10 +1,11 @@
-#include "table/table_check.h"
+#include "check/table_check.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
-#include "io/hex.h"
+#include "io/numbers.h"
+#include "rom/game.h"
 
 namespace quorin {
 
@@ -83,21 +84,12 @@ constexpr uint32_t kCutTextIsOther = 8;     // the kept text is not UTF-8
 
 constexpr uint32_t kNoLine = 0;
 // Keys up to FF are written with two digits, the others with four.
-constexpr uint32_t kLastByteKey = 0xFF;
 constexpr int kByteKeyDigits = 2;
 constexpr int kPairKeyDigits = 4;
-constexpr size_t kDecimalDigitsMax = 10;
 constexpr uint32_t kPackedKeyShift = 16;
 constexpr uint32_t kPackedKeyMask = 0xFFFF;
 constexpr unsigned kByteBits = 8;
 constexpr uint32_t kByteMask = 0xFF;
-// The two bytes whose following byte the dump looks up together with them as one code.
-constexpr uint32_t kPairHeads[] = {0xFA, 0xFD};
-// Bytes that end a string of the dump at once: never written, so never looked up.
-constexpr uint32_t kFirstCrashByte = 0xC3;
-constexpr uint32_t kLastCrashByte = 0xEF;
-// Control codes: the dump writes "<CODE XX>" for those without a text, except the pair heads.
-constexpr uint32_t kFirstControlByte = 0xF0;
 
 // --- Encodings of the whole file ---
 
@@ -327,14 +319,9 @@ void put_text(TableCheck& c, const char* text) {
 }
 
 void put_decimal(TableCheck& c, uint32_t value) {
-  char digits[kDecimalDigitsMax];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  std::reverse(digits, digits + count);
-  write_bytes(*c.out, digits, count);
+  uint8_t digits[kMaxDecimalDigits];
+  const uint8_t* end = quorin::put_decimal(digits, value);
+  write_bytes(*c.out, digits, static_cast<size_t>(end - digits));
 }
 
 // Writes a code as the table writes its key: two digits up to FF, four above.
@@ -404,14 +391,6 @@ bool is_space(uint8_t c) {
   return c == ' ' || c == '\t';
 }
 
-bool is_hex_digit(uint8_t c) {
-  return hex_digit_value(c) >= 0;
-}
-
-bool is_letter_or_digit(uint8_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // The number of hexadecimal digits at the start of text[0..n).
 size_t hex_run(const uint8_t* text, size_t n) {
   size_t i = 0;
@@ -421,7 +400,7 @@ size_t hex_run(const uint8_t* text, size_t n) {
 }
 
 bool is_key_width(size_t digits) {
-  return digits == 2 || digits == 4 || digits == 6 || digits == 8;
+  return std::find(std::begin(kKeyWidths), std::end(kKeyWidths), digits) != std::end(kKeyWidths);
 }
 
 bool starts_with(const uint8_t* text, size_t n, const char* head) {
@@ -832,14 +811,12 @@ void finish_lines(TableCheck& c) {
 
 // Whether the dump never looks key up: a pair whose first byte is neither FA nor FD.
 bool is_never_read(uint32_t key) {
-  const uint32_t head = key >> kByteBits;
-  return key > kLastByteKey &&
-         std::find(std::begin(kPairHeads), std::end(kPairHeads), head) == std::end(kPairHeads);
+  return key > kLastByteKey && !is_pair_head(static_cast<uint8_t>(key >> kByteBits));
 }
 
 // Codes whose text the dump never writes: pairs it never looks up, bytes that stop it.
 bool is_never_written(uint32_t key) {
-  return is_never_read(key) || (key >= kFirstCrashByte && key <= kLastCrashByte);
+  return is_never_read(key) || (key <= kLastByteKey && is_invalid_byte(static_cast<uint8_t>(key)));
 }
 
 enum class TokenForm : uint8_t { kByte, kCode, kPairHead };
@@ -875,13 +852,12 @@ Token token_at(const uint8_t* text, size_t n) {
 // Whether the dump ever writes this token: "<$XX>" for any byte (argument bytes may be any),
 // "<CODE XX>" for the control codes but FA and FD, "<XX>" for FA and FD, the heads of pairs.
 bool is_written_token(const Token& token) {
-  const bool pair_head =
-      std::find(std::begin(kPairHeads), std::end(kPairHeads), token.byte) != std::end(kPairHeads);
+  const bool pair_head = is_pair_head(token.byte);
   switch (token.form) {
     case TokenForm::kByte:
       return true;
     case TokenForm::kCode:
-      return token.byte >= kFirstControlByte && !pair_head;
+      return token.byte >= kFirstControlCode && !pair_head;
     case TokenForm::kPairHead:
       return pair_head;
   }

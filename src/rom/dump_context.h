@@ -13,7 +13,7 @@
 
 namespace quorin {
 
-struct DumpState {
+struct DumpContext {
   CharacterTable table;
   BankWindow window;
   ScriptWriter script;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "driver/job.h"
-#include "rom/dump_state.h"
+#include "rom/dump_context.h"
 #include "table/table_loader.h"
 
 namespace quorin {
@@ -14,7 +14,7 @@ namespace quorin {
 // Table files are read in blocks of this size.
 inline constexpr size_t kReadBufferSize = size_t{1} << 16;
 
-struct DumpContext : DumpState {
+struct RunContext : DumpContext {
   TableLoader loader;
   uint8_t read_buffer[kReadBufferSize];
   RunReport report;  // what the last run did

@@ -1,4 +1,4 @@
-#include "io/hex.h"
+#include "io/numbers.h"
 
 namespace quorin {
 
@@ -10,6 +10,10 @@ int hex_digit_value(uint8_t c) {
   return -1;
 }
 
+bool is_letter_or_digit(uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 uint8_t* put_hex(uint8_t* out, uint32_t value, int min_digits) {
   constexpr int kBitsPerDigit = 4;
   int digits = 1;
@@ -19,6 +23,18 @@ uint8_t* put_hex(uint8_t* out, uint32_t value, int min_digits) {
   for (int i = digits - 1; i >= 0; --i) {
     out[i] = static_cast<uint8_t>(kHexDigits[value & 0xF]);
     value >>= kBitsPerDigit;
+  }
+  return out + digits;
+}
+
+uint8_t* put_decimal(uint8_t* out, uint64_t value) {
+  constexpr uint64_t kBase = 10;
+  int digits = 1;
+  for (uint64_t rest = value / kBase; rest != 0; rest /= kBase)
+    ++digits;
+  for (int i = digits - 1; i >= 0; --i) {
+    out[i] = static_cast<uint8_t>('0' + value % kBase);
+    value /= kBase;
   }
   return out + digits;
 }

@@ -1,4 +1,4 @@
-#include "rom/fixed_dump.h"
+#include "rom/intro_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ std::string token_lines(uint32_t from, int width, int lines) {
   return text;
 }
 
-TEST(FixedDump, AllFiveBlocksInOrder) {
+TEST(IntroDump, AllFiveBlocksInOrder) {
   TestContext t;
   t.set_rom(intro_rom());
   dump_fixed_blocks(*t.ctx);
@@ -51,7 +51,7 @@ TEST(FixedDump, AllFiveBlocksInOrder) {
   EXPECT_EQ(t.console.bytes, intro_console());
 }
 
-TEST(FixedDump, ControlBytesArePlainCodesHere) {
+TEST(IntroDump, ControlBytesArePlainCodesHere) {
   TestContext t;
   t.set_table("F0=[br]\r\n41=A\r\n");
   t.set_rom(rom_with(kRomSize, 0x41, 0x10CDF, {0xF0, 0xFF, 0xFA, 0xF1, 0xFE}));
@@ -60,7 +60,7 @@ TEST(FixedDump, ControlBytesArePlainCodesHere) {
                                   block_close(0x010CDF, 0x010CE9));
 }
 
-TEST(FixedDump, InvalidByteStopsTheBlockMidLine) {
+TEST(IntroDump, InvalidByteStopsTheBlockMidLine) {
   TestContext t;
   std::vector<uint8_t> rom = intro_rom();
   rom[kIntroStart + 20] = 0xC3;  // line 2, sixth byte, ROM offset 0x10B09
@@ -76,7 +76,7 @@ TEST(FixedDump, InvalidByteStopsTheBlockMidLine) {
             "\r\n[FILE] 010CD8-010CDF\r\n[FILE] 010CDF-010CE9");
 }
 
-TEST(FixedDump, FaultInBlockThreeLeavesBlocksFourAndFive) {
+TEST(IntroDump, FaultInBlockThreeLeavesBlocksFourAndFive) {
   TestContext t;
   std::vector<uint8_t> rom = intro_rom();
   rom[0x10CD7] = 0xEF;  // the last byte of block 3

@@ -1,13 +1,13 @@
-#include "rom/fixed_dump.h"
+#include "rom/intro_dump.h"
 
 #include "io/text_line.h"
 #include "rom/dump_report.h"
-#include "rom/dump_state.h"
+#include "rom/dump_context.h"
 #include "table/render.h"
 
 namespace quorin {
 
-void dump_fixed_block(DumpState& dump, uint32_t address, int characters_per_line, int lines) {
+void dump_fixed_block(DumpContext& dump, uint32_t address, int characters_per_line, int lines) {
   BankWindow& window = dump.window;
   const uint32_t base = address - static_cast<uint32_t>(kWindowBankStart);
   load_bank_window(window, *dump.rom, address);
@@ -24,8 +24,8 @@ void dump_fixed_block(DumpState& dump, uint32_t address, int characters_per_line
     for (int i = 0; i < characters_per_line; ++i) {
       // No control handling here: every byte but the invalid ones is one plain code.
       const uint8_t c = read_byte(window);
-      if (c >= kFirstInvalidByte && c <= kLastInvalidByte) {
-        report_crash(dump, c, base);
+      if (is_invalid_byte(c)) {
+        report_invalid_byte(dump, c, base);
         return;
       }
       render_char(dump.table, dump.script, c);
@@ -44,8 +44,8 @@ void dump_fixed_block(DumpState& dump, uint32_t address, int characters_per_line
   report_section_end(dump, address, end);
 }
 
-void dump_fixed_blocks(DumpState& dump) {
-  for (const FixedBlock& block : kIntroBlocks) {
+void dump_fixed_blocks(DumpContext& dump) {
+  for (const IntroBlock& block : kIntroBlocks) {
     if (dump.script.failed) return;
     dump_fixed_block(dump, block.address, block.characters_per_line, block.lines);
   }
