@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check/table_check.h"
 #include "driver/console.h"
 #include "driver/file_workspace.h"
 #include "io/file_io.h"
 #include "io/script_writer.h"
 #include "io/text_line.h"
-#include "check/table_check.h"
 
 namespace quorin {
 

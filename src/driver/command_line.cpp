@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "driver/console.h"
-#include "driver/run_context.h"
 #include "driver/file_workspace.h"
 #include "driver/job.h"
+#include "driver/run_context.h"
 
 namespace quorin {
 

@@ -1,8 +1,8 @@
 #include "rom/intro_dump.h"
 
 #include "io/text_line.h"
-#include "rom/dump_report.h"
 #include "rom/dump_context.h"
+#include "rom/dump_report.h"
 #include "table/render.h"
 
 namespace quorin {

@@ -4,8 +4,8 @@
 
 #include "io/numbers.h"
 #include "io/text_line.h"
-#include "rom/dump_report.h"
 #include "rom/dump_context.h"
+#include "rom/dump_report.h"
 #include "rom/string_cache.h"
 #include "table/render.h"
 

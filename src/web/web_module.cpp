@@ -6,14 +6,14 @@
 #include <cstring>
 #include <type_traits>
 
+#include "check/table_check.h"
 #include "driver/check_command_line.h"
-#include "driver/run_context.h"
 #include "driver/job.h"
+#include "driver/run_context.h"
 #include "driver/run_summary.h"
 #include "io/byte_io.h"
 #include "io/script_writer.h"
 #include "io/text_line.h"
-#include "check/table_check.h"
 #include "web/web_front.h"
 #include "web/web_workspace.h"
 

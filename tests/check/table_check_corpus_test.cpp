@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/memory_workspace.h"
 #include "check/table_check.h"
+#include "support/memory_workspace.h"
 
 namespace quorin::test {
 namespace {

@@ -37,8 +37,8 @@
 #include <iterator>
 #include <memory>
 
-#include "driver/run_context.h"
 #include "driver/job.h"
+#include "driver/run_context.h"
 #include "io/byte_io.h"
 #include "rom/intro_dump.h"
 #include "rom/pointer_dump.h"

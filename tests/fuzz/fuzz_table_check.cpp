@@ -19,9 +19,9 @@
 #include <iterator>
 #include <string>
 
+#include "check/table_check.h"
 #include "io/script_writer.h"
 #include "table/character_table.h"
-#include "check/table_check.h"
 #include "table/table_loader.h"
 
 namespace {

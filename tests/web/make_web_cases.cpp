@@ -76,7 +76,8 @@ Bytes random_string(bool invalid, bool open) {
   const uint32_t codes = below(kMaxStringCodes);
   for (uint32_t i = 0; i < codes; ++i) {
     if (invalid && one_in(60)) {
-      s.push_back(static_cast<uint8_t>(kFirstInvalidByte + below(kLastInvalidByte - kFirstInvalidByte + 1)));
+      s.push_back(static_cast<uint8_t>(kFirstInvalidByte +
+                                       below(kLastInvalidByte - kFirstInvalidByte + 1)));
     } else if (one_in(4)) {
       put_control(s);
     } else if (one_in(10)) {
@@ -162,7 +163,8 @@ void fill_intro(Bytes& rom, bool invalid) {
         rom[block.address + i] = static_cast<uint8_t>(below(0x40));
     if (invalid && one_in(3))
       put(rom, block.address + below(size),
-          {static_cast<uint8_t>(kFirstInvalidByte + below(kLastInvalidByte - kFirstInvalidByte + 1))});
+          {static_cast<uint8_t>(kFirstInvalidByte +
+                                below(kLastInvalidByte - kFirstInvalidByte + 1))});
   }
 }
 
@@ -203,7 +205,8 @@ Bytes make_rom(RomKind kind) {
     case RomKind::kRandomText:
       for (uint8_t& byte : rom) {
         byte = random_byte();
-        while (kind == RomKind::kRandomText && byte >= kFirstInvalidByte && byte <= kLastInvalidByte)
+        while (kind == RomKind::kRandomText && byte >= kFirstInvalidByte &&
+               byte <= kLastInvalidByte)
           byte = random_byte();
       }
       // Short pointer tables keep the scripts small.
@@ -211,8 +214,7 @@ Bytes make_rom(RomKind kind) {
         put_word(rom, bank, kWindowBankStart + 2 * below(kMaxPointers));
       break;
     case RomKind::kOneByte:
-      rom.assign(one_in(3) ? below(kWholeRomSize) : kRomSize,
-                 one_in(2) ? random_byte() : fill);
+      rom.assign(one_in(3) ? below(kWholeRomSize) : kRomSize, one_in(2) ? random_byte() : fill);
       break;
     case RomKind::kCount:
       break;
