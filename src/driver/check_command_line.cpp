@@ -4,27 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "check/table_check.h"
 #include "driver/console.h"
 #include "driver/file_workspace.h"
 #include "io/file_io.h"
-#include "io/script_writer.h"
 #include "io/text_line.h"
 
 namespace quorin {
 
 namespace {
 
-// Table files are read in blocks of this size.
-constexpr size_t kCheckReadSize = size_t{1} << 16;
-
 // The usage text goes out as one line; its two line breaks take a byte more each.
 static_assert(sizeof kCheckUsageMessage + 2 <= kTextLineSize);
-
-// Static: the check holds two character tables, far too large for the stack.
-TableCheck g_check;
-ScriptWriter g_report;
-uint8_t g_read_buffer[kCheckReadSize];
 
 // Writes text without its terminator; returns what the sink returned.
 bool write_literal(ByteSink& sink, const char* text) {
@@ -52,7 +42,7 @@ bool is_help_argument(const char* argument) {
 }
 
 // Checks one file; returns its exit status on its own.
-int check_file(const char* path, ByteSink& errors) {
+int check_file(CheckRunContext& ctx, const char* path, ByteSink& errors) {
   int system_error = 0;
   std::FILE* file = open_readable_file(path, &system_error);
   if (file == nullptr) {
@@ -60,24 +50,23 @@ int check_file(const char* path, ByteSink& errors) {
     return kCheckTrouble;
   }
   FileSource source(file);
-  check_begin(g_check, path, g_report);
-  long got = source.read(g_read_buffer, kCheckReadSize);
-  while (got > 0) {
-    check_feed(g_check, g_read_buffer, static_cast<size_t>(got));
-    got = source.read(g_read_buffer, kCheckReadSize);
-  }
+  check_begin(ctx.check, path, ctx.report);
+  const FeedEnd end = feed_blocks(source, ctx.read_block, [&](const uint8_t* bytes, size_t n) {
+    check_feed(ctx.check, bytes, n);
+    return true;
+  });
   // The file was only read: closing it cannot lose anything.
   (void)std::fclose(file);
-  if (got < 0) {
+  if (end != FeedEnd::kEnd) {
     // What was found before the failure is shown first, as it came before it.
-    (void)script_flush(g_report);
+    (void)script_flush(ctx.report);
     (void)report_trouble(errors, path,
                          "reading this file failed part-way, so it was not checked to its end; "
                          "check the disk or copy the file elsewhere and try again");
     return kCheckTrouble;
   }
-  const CheckCounts counts = check_end(g_check);
-  if (!script_flush(g_report)) return kCheckTrouble;
+  const CheckCounts counts = check_end(ctx.check);
+  if (!script_flush(ctx.report)) return kCheckTrouble;
   return counts.errors + counts.warnings > 0 ? kCheckFindings : kCheckClean;
 }
 
@@ -95,7 +84,7 @@ bool report_unopenable(ByteSink& errors, const char* path, int system_error) {
                         "own and check the copy");
 }
 
-int run_table_check(int argc, const char* const* argv) {
+int run_table_check(CheckRunContext& ctx, int argc, const char* const* argv) {
   use_binary_console();
   FileSink console(stdout, true);
   FileSink errors(stderr, true);
@@ -109,10 +98,10 @@ int run_table_check(int argc, const char* const* argv) {
     (void)send_line(help ? console : errors, usage);
     return help ? kCheckClean : kCheckTrouble;
   }
-  script_begin(g_report, console);
+  script_begin(ctx.report, console);
   int status = kCheckClean;
   for (int i = 1; i < argc; ++i) {
-    const int file_status = check_file(argv[i], errors);
+    const int file_status = check_file(ctx, argv[i], errors);
     if (file_status > status) status = file_status;
   }
   return status;

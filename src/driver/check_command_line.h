@@ -2,8 +2,10 @@
 // reports its findings on standard output.
 #pragma once
 
+#include "check/table_check.h"
 #include "driver/version.h"
 #include "io/byte_io.h"
+#include "io/script_writer.h"
 
 namespace quorin {
 
@@ -26,8 +28,18 @@ inline constexpr char kCheckExplorerHint[] =
     "\nTo check your tables with the mouse, drop table_dump.txt and table_intro.txt onto"
     "\nquorin-table-check.exe: it shows what it finds and waits for a key.";
 
-// Runs the checker on the process's arguments and console; returns the exit status (0, 1 or 2).
-int run_table_check(int argc, const char* const* argv);
+// Everything one run of the checker works with: the check (two character tables: megabytes), the
+// report's writer and the block files are read through. Its entry point owns one in static
+// storage.
+struct CheckRunContext {
+  TableCheck check;
+  ScriptWriter report;
+  uint8_t read_block[kReadBlockSize];
+};
+
+// Runs the checker with ctx on the process's arguments and console; returns the exit status (0, 1
+// or 2).
+int run_table_check(CheckRunContext& ctx, int argc, const char* const* argv);
 
 // Writes "PATH: error: TEXT" and a line break to errors for a file that cannot be opened or read,
 // with the system's error number of the failed opening; returns false when writing failed.

@@ -16,14 +16,15 @@ inline constexpr char kExplorerUsageMessage[] =
     "\ntext\\:  quorin-dump.exe DUMP_TEXT game.gb"
     "\nTo dump a ROM with the mouse, drop the ROM file onto dump-rom.exe instead.";
 
-// Runs DUMP_TEXT on the ROM open at rom_file in the working directory and closes it; the console
-// and the fatal errors go to the sinks given. Returns the exit status (0 or -1).
-int dump_rom_file(std::FILE* rom_file, ByteSink& console, ByteSink& errors);
-// What the last dump_rom_file did.
-const RunReport& last_run_report();
+struct RunContext;
 
-// Runs the tool on the process's arguments and console; returns the exit status (0 or -1).
-int run_command_line(int argc, const char* const* argv);
+// Runs DUMP_TEXT with ctx on the ROM open at rom_file, in the working directory, and closes it;
+// the console and the fatal errors go to the sinks given. Returns what the run did.
+RunReport dump_rom_file(RunContext& ctx, std::FILE* rom_file, ByteSink& console, ByteSink& errors);
+
+// Runs the tool with ctx on the process's arguments and console; returns the exit status (0 or
+// -1).
+int run_command_line(RunContext& ctx, int argc, const char* const* argv);
 // True when the arguments are a whole command: the keyword and a ROM's path.
 bool is_dump_command(int argc, const char* const* argv);
 

@@ -5,6 +5,7 @@
 
 #include "driver/script_names.h"
 #include "driver/unicode_names.h"
+#include "io/byte_io.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -24,9 +25,8 @@ namespace quorin {
 
 namespace {
 
-// Files are copied and compared in blocks of this size.
-constexpr size_t kBlockSize = size_t{1} << 16;
-// Static: two blocks, one of each file compared.
+constexpr size_t kBlockSize = kReadBlockSize;
+// Static: two blocks, one of each file compared, for the file system's scratch work.
 uint8_t g_blocks[2][kBlockSize];
 
 // Room for a folder's path: as long as a path may be.

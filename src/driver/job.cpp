@@ -24,12 +24,35 @@ constexpr Job kJobs[kJobCount] = {
 
 }  // namespace
 
-int report_fatal(ByteSink& errors, const char* message) {
-  TextLine line{};
-  line_text(line, message);
-  // Nothing is left to report a failing error stream to; the status still tells.
-  (void)send_line(errors, line);
-  return kExitFailure;
+const char* fatal_message(Fatal fatal) {
+  switch (fatal) {
+    case Fatal::kNone:
+      return nullptr;
+    case Fatal::kNoRomArgs:
+      return kNoRomArgsMessage;
+    case Fatal::kNoRomFile:
+      return kNoRomFileMessage;
+    case Fatal::kNoTextDir:
+      return kNoTextDirMessage;
+    case Fatal::kWriteFailed:
+      return kWriteFailedMessage;
+  }
+  return nullptr;
+}
+
+int exit_status(Fatal fatal) {
+  return fatal == Fatal::kNone ? kExitSuccess : kExitFailure;
+}
+
+int report_fatal(ByteSink& errors, Fatal fatal) {
+  const char* message = fatal_message(fatal);
+  if (message != nullptr) {
+    TextLine line{};
+    line_text(line, message);
+    // Nothing is left to report a failing error stream to; the status still tells.
+    (void)send_line(errors, line);
+  }
+  return exit_status(fatal);
 }
 
 namespace {
@@ -66,43 +89,44 @@ void report_kept_script(RunContext& ctx, const char* path, const char* kept) {
 
 bool load_table(RunContext& ctx, Workspace& workspace, const char* path) {
   ByteSource* source = workspace.open_table(path);
-  long got = source != nullptr ? source->read(ctx.read_buffer, kReadBufferSize) : -1;
-  if (got < 0) {
-    if (source != nullptr) workspace.close_table();
+  if (source == nullptr) {
     report_unreadable_table(ctx, path);
     return false;
   }
-  // Only a table that can be read replaces the one in force.
-  table_load_begin(ctx.loader, ctx.table);
-  while (got > 0) {
-    table_load_feed(ctx.loader, ctx.read_buffer, static_cast<size_t>(got));
-    got = source->read(ctx.read_buffer, kReadBufferSize);
-  }
-  const bool whole = got == 0;
-  if (whole) {
-    table_load_end(ctx.loader);
-  } else {
-    // The table is already replaced: it keeps the whole lines read, not the one cut short.
-    report_unreadable_table(ctx, path);
-  }
+  // Only a table that can be read replaces the one in force: the first block read (or the end of
+  // an empty file) begins the load.
+  bool begun = false;
+  const FeedEnd end = feed_blocks(*source, ctx.read_block, [&](const uint8_t* bytes, size_t n) {
+    if (!begun) table_load_begin(ctx.loader, ctx.table);
+    begun = true;
+    table_load_feed(ctx.loader, bytes, n);
+    return true;
+  });
   workspace.close_table();
-  return whole;
+  if (end != FeedEnd::kEnd) {
+    // A table already replaced keeps the whole lines read, not the one cut short.
+    report_unreadable_table(ctx, path);
+    return false;
+  }
+  if (!begun) table_load_begin(ctx.loader, ctx.table);
+  table_load_end(ctx.loader);
+  return true;
 }
 
 namespace {
 
 // Ends the run on a fatal error, noting it in the report.
-int stop(RunContext& ctx, ByteSink& errors, const char* message) {
-  ctx.report.fatal = message;
-  ctx.report.faults = ctx.faults;
-  return report_fatal(errors, message);
+RunReport& stop(RunContext& ctx, RunReport& report, ByteSink& errors, Fatal fatal) {
+  report.fatal = fatal;
+  report.faults = ctx.faults;
+  (void)report_fatal(errors, fatal);
+  return report;
 }
 
 }  // namespace
 
-int run_dump_text(RunContext& ctx, Workspace& workspace, ByteSink& errors) {
-  RunReport& report = ctx.report;
-  report = RunReport{};
+RunReport run_dump_text(RunContext& ctx, Workspace& workspace, ByteSink& errors) {
+  RunReport report{};
   ctx.faults = 0;
   report.rom_size = ctx.rom->size();
   if (report.rom_size < kWholeRomSize) report_short_rom(ctx, report.rom_size);
@@ -110,21 +134,22 @@ int run_dump_text(RunContext& ctx, Workspace& workspace, ByteSink& errors) {
     const Job& job = kJobs[i];
     report.table_missing[i] = !load_table(ctx, workspace, job.table_path);
     ByteSink* sink = workspace.create_script(job.script_path);
-    if (sink == nullptr) return stop(ctx, errors, kNoTextDirMessage);
+    if (sink == nullptr) return stop(ctx, report, errors, Fatal::kNoTextDir);
     script_begin(ctx.script, *sink);
     job.write_header(ctx.script);
     job.dump(ctx);
     if (!script_flush(ctx.script)) {
       workspace.discard_script();
-      return stop(ctx, errors, kWriteFailedMessage);
+      return stop(ctx, report, errors, Fatal::kWriteFailed);
     }
-    if (!workspace.close_script(report.kept[i])) return stop(ctx, errors, kWriteFailedMessage);
+    if (!workspace.close_script(report.kept[i]))
+      return stop(ctx, report, errors, Fatal::kWriteFailed);
     report.script_written[i] = true;
     if (report.kept[i].path[0] != '\0')
       report_kept_script(ctx, job.script_path, report.kept[i].path);
   }
   report.faults = ctx.faults;
-  return kExitSuccess;
+  return report;
 }
 
 }  // namespace quorin

@@ -13,6 +13,15 @@ struct RunContext;
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = -1;
 
+// The fatal errors that end a run, each with its message on standard error.
+enum class Fatal : uint8_t {
+  kNone,
+  kNoRomArgs,    // no argument beyond the program's name
+  kNoRomFile,    // the ROM is not named or cannot be opened
+  kNoTextDir,    // a script cannot be created
+  kWriteFailed,  // a script could not be written whole or put in place
+};
+
 inline constexpr char kDumpTablePath[] = "table//table_dump.txt";
 inline constexpr char kIntroTablePath[] = "table//table_intro.txt";
 inline constexpr char kMainScriptPath[] = "text//script.txt";
@@ -22,6 +31,11 @@ inline constexpr char kNoRomArgsMessage[] = "ERROR - no ROM args\n";
 inline constexpr char kNoRomFileMessage[] = "ERROR - no ROM file\n";
 inline constexpr char kNoTextDirMessage[] = "ERROR - no TEXT dir\n";
 inline constexpr char kWriteFailedMessage[] = "ERROR - TEXT write failed\n";
+
+// The message of a fatal error; nullptr for kNone.
+const char* fatal_message(Fatal fatal);
+// The exit status of a run that ended so: kExitSuccess for kNone, else kExitFailure.
+int exit_status(Fatal fatal);
 
 // Room for the name an earlier script is kept under, such as "text//script_intro.123.txt".
 inline constexpr size_t kKeptPathSize = 64;
@@ -41,8 +55,13 @@ struct RunReport {
   bool script_written[kJobCount];  // the job's script is complete and in place
   KeptScript kept[kJobCount];      // where an earlier script was kept, "" for nowhere
   uint32_t faults;                 // banks and blocks that ended on a fault
-  const char* fatal;               // the fatal error message that ended the run, or nullptr
+  Fatal fatal;                     // what ended the run, or kNone
 };
+
+// The exit status of the run the report tells of.
+inline int exit_status(const RunReport& report) {
+  return exit_status(report.fatal);
+}
 
 // The files of the working directory: table files in, scripts out. One of each open at a time.
 class Workspace {
@@ -68,12 +87,11 @@ class Workspace {
 // Returns false when it showed that message.
 bool load_table(RunContext& ctx, Workspace& workspace, const char* path);
 
-// Runs both jobs; ctx.rom and ctx.console must be set. Fatal errors go to `errors`. Returns the
-// exit status: 0, or -1 when a script cannot be created or written. ctx.report tells what the run
-// did.
-int run_dump_text(RunContext& ctx, Workspace& workspace, ByteSink& errors);
+// Runs both jobs; ctx.rom and ctx.console must be set. A fatal error (a script that cannot be
+// created or written) ends the run with its message on `errors`. Returns what the run did.
+RunReport run_dump_text(RunContext& ctx, Workspace& workspace, ByteSink& errors);
 
-// Writes a fatal error message and returns the failure status.
-int report_fatal(ByteSink& errors, const char* message);
+// Writes the fatal error's message to errors; returns its exit status.
+int report_fatal(ByteSink& errors, Fatal fatal);
 
 }  // namespace quorin

@@ -1,20 +1,31 @@
 #include "driver/command_line.h"
+#include "driver/run_context.h"
 
 #ifdef _WIN32
 #include "driver/console.h"
 #include "driver/unicode_names.h"
+#endif
 
 namespace {
 
+// The tool on its arguments, with the run's context: megabytes, in static storage owned here.
+int run(int argc, const char* const* argv) {
+  static quorin::RunContext context;
+  return quorin::run_command_line(context, argc, argv);
+}
+
+#ifdef _WIN32
 // The tool; started from Explorer, it then says how it is used (unless it was given a whole
 // command) and waits for a key before its window closes.
 int run_in_any_window(int argc, const char* const* argv) {
-  return quorin::run_in_any_window(argc, argv, quorin::run_command_line, quorin::is_dump_command,
+  return quorin::run_in_any_window(argc, argv, run, quorin::is_dump_command,
                                    quorin::kExplorerUsageMessage);
 }
+#endif
 
 }  // namespace
 
+#ifdef _WIN32
 // Windows passes the command line as UTF-16, which holds every name the file system allows;
 // the tool takes it as UTF-8 (linked with -municode, which makes this the entry point).
 int wmain(int argc, wchar_t** argv) {
@@ -22,6 +33,6 @@ int wmain(int argc, wchar_t** argv) {
 }
 #else
 int main(int argc, char** argv) {
-  return quorin::run_command_line(argc, argv);
+  return run(argc, argv);
 }
 #endif

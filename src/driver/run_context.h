@@ -1,5 +1,6 @@
-// Everything one run works with, in static storage owned by the driver: what the dumps work on,
-// the table loader and the buffer table files are read through.
+// Everything one run of the dump works with: what the dumps work on, the table loader and the
+// block table files are read through. Megabytes: each entry point owns one in static storage and
+// passes it down.
 #pragma once
 
 #include <cstddef>
@@ -11,13 +12,9 @@
 
 namespace quorin {
 
-// Table files are read in blocks of this size.
-inline constexpr size_t kReadBufferSize = size_t{1} << 16;
-
 struct RunContext : DumpContext {
   TableLoader loader;
-  uint8_t read_buffer[kReadBufferSize];
-  RunReport report;  // what the last run did
+  uint8_t read_block[kReadBlockSize];
 };
 
 }  // namespace quorin

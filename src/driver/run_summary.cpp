@@ -35,7 +35,7 @@ void put_stopped(Summary& s, const RunReport& report, const SummaryNames& names)
     line_text(s, "Nothing new was written: ");
   }
   line_text(s, failed);
-  if (std::strcmp(report.fatal, kNoTextDirMessage) == 0) {
+  if (report.fatal == Fatal::kNoTextDir) {
     line_text(
         s,
         " cannot be made. Check that the folder for the scripts is there and that you may write "
@@ -108,7 +108,7 @@ bool write_run_summary(const RunReport& report, const SummaryNames& names, ByteS
   // Static: the summary is put together whole before it goes out.
   static Summary s;
   s.length = 0;
-  if (report.fatal != nullptr) {
+  if (report.fatal != Fatal::kNone) {
     put_stopped(s, report, names);
   } else {
     // The checks are written after the first line, which depends on whether there are any.

@@ -127,7 +127,7 @@ bool enter_own_folder() {
   return SetCurrentDirectoryW(g_folder) != 0;
 }
 
-int drop(int argc, const char* const* argv, ByteSink& console, ByteSink& errors) {
+int drop(RunContext& ctx, int argc, const char* const* argv, ByteSink& console, ByteSink& errors) {
   if (argc < 2) {
     say(kUsage);
     send(console);
@@ -159,32 +159,32 @@ int drop(int argc, const char* const* argv, ByteSink& console, ByteSink& errors)
   }
   std::FILE* rom = open_rom_file(g_dropped_utf8);
   if (rom == nullptr) {
-    const int status = report_fatal(errors, kNoRomFileMessage);
+    const int status = report_fatal(errors, Fatal::kNoRomFile);
     say("Nothing was written: the dropped file cannot be read: ");
     say_name(g_dropped);
     say("\nIs it still being downloaded or copied, or open in another program?\n");
     send(console);
     return status;
   }
-  const int status = dump_rom_file(rom, console, errors);
+  const RunReport report = dump_rom_file(ctx, rom, console, errors);
   // The summary stands apart from the console lines, which end without a line break.
   say("\n\n");
   send(console);
-  (void)write_run_summary(last_run_report(), kNames, console);
+  (void)write_run_summary(report, kNames, console);
   say("The folders table\\ and text\\ are those in ");
   say_name(g_folder);
   say("\n");
   send(console);
-  return status;
+  return exit_status(report);
 }
 
 }  // namespace
 
-int run_drop_target(int argc, const char* const* argv) {
+int run_drop_target(RunContext& ctx, int argc, const char* const* argv) {
   use_binary_console();
   FileSink console(stdout, true);
   FileSink errors(stderr, true);
-  const int status = drop(argc, argv, console, errors);
+  const int status = drop(ctx, argc, argv, console, errors);
   end_in_own_window(console, false, "");
   return status;
 }

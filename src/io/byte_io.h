@@ -22,6 +22,29 @@ class ByteSource {
   virtual long read(uint8_t* dst, size_t n) = 0;
 };
 
+// Files are read, copied and compared in blocks of this size.
+inline constexpr size_t kReadBlockSize = size_t{1} << 16;
+
+// How feed_blocks ended.
+enum class FeedEnd : uint8_t {
+  kEnd,        // the source has no more bytes
+  kReadError,  // a read failed; every block read before it was fed
+  kStopped,    // feed asked to stop
+};
+
+// Reads source from where it stands to its end, a block at a time into block, and hands each block
+// read to feed(bytes, n), which returns false to stop.
+template <class Feed>
+FeedEnd feed_blocks(ByteSource& source, uint8_t (&block)[kReadBlockSize], Feed&& feed) {
+  for (;;) {
+    const long got = source.read(block, kReadBlockSize);
+    if (got < 0) return FeedEnd::kReadError;
+    if (got == 0) return FeedEnd::kEnd;
+    if (!feed(static_cast<const uint8_t*>(block), static_cast<size_t>(got)))
+      return FeedEnd::kStopped;
+  }
+}
+
 // The ROM image, read in positioned blocks.
 class RomSource {
  public:

@@ -2,7 +2,6 @@
 // its end before the next. Everything they work with is static, as in the command line.
 #include <emscripten/emscripten.h>
 
-#include <csetjmp>
 #include <cstring>
 #include <type_traits>
 
@@ -21,34 +20,9 @@ namespace quorin::web {
 
 namespace {
 
-// Table text goes to the checker in blocks of this size.
-constexpr size_t kCheckReadSize = size_t{1} << 16;
-
 // A run of the dump and a check each start from the all-zero state a new process starts from.
 static_assert(std::is_trivially_copyable_v<RunContext>);
 static_assert(std::is_trivially_copyable_v<TableCheck>);
-
-// Static: the table, the window and the kept strings are far too large for the stack.
-RunContext g_context;
-bool g_context_used = false;  // a dump ran since g_context was last all zero
-TableCheck g_check;
-ScriptWriter g_findings;
-uint8_t g_check_buffer[kCheckReadSize];
-uint8_t g_rom_bytes[kMaxRomSize];
-MemoryRom g_rom(g_rom_bytes, 0);
-bool g_rom_chosen = false;
-char g_name[kNameSize];
-std::jmp_buf g_stop;
-
-// Ends the dump under way at once: back to the setjmp in quorin_dump, which says why.
-[[noreturn]] void stop_dump() {
-  std::longjmp(g_stop, 1);
-}
-
-ChannelSink g_console(kConsoleChannel);
-ChannelSink g_errors(kErrorsChannel);
-ChannelSink g_summary(kSummaryChannel);
-WebWorkspace g_workspace(stop_dump);
 
 // Findings for the page, at most kMaxFindingsSize bytes; a write that would pass them is refused,
 // and the writer then drops every later byte.
@@ -74,7 +48,41 @@ class FindingsSink final : public ByteSink {
   bool refused_ = false;
 };
 
-FindingsSink g_findings_sink;
+// The fatal errors of a dump, on their channel; none once a script grew past the page's limit,
+// where the page says why in a sentence of its own instead.
+class DumpErrorsSink final : public ByteSink {
+ public:
+  explicit DumpErrorsSink(const WebWorkspace& workspace) : workspace_(workspace) {}
+  bool write(const uint8_t* data, size_t n) override {
+    if (!workspace_.script_stopped()) quorin_output(kErrorsChannel, data, n);
+    return true;
+  }
+
+ private:
+  const WebWorkspace& workspace_;
+};
+
+// Everything the module works with between the page's calls, which come one at a time: the
+// module's own state, as a process has its own. Far too large for the stack.
+struct Page {
+  RunContext dump;
+  bool dump_used = false;   // a dump ran since `dump` was last all zero
+  RunReport last_report{};  // what the last dump did
+  TableCheck check;
+  ScriptWriter findings;
+  uint8_t check_block[kReadBlockSize];
+  uint8_t rom_bytes[kMaxRomSize];
+  MemoryRom rom{rom_bytes, 0};
+  bool rom_chosen = false;
+  char name[kNameSize];
+  ChannelSink console{kConsoleChannel};
+  ChannelSink summary{kSummaryChannel};
+  WebWorkspace workspace;
+  DumpErrorsSink errors{workspace};
+  FindingsSink findings_sink;
+};
+
+Page g_page;
 
 // A sentence of the front end, put together before it goes out whole.
 constexpr size_t kSentenceSize = kNameSize + 512;
@@ -95,15 +103,15 @@ void send(const Sentence& s, int channel) {
 
 // Brings the dump's state back to the all-zero state a new process starts in, unless it is.
 void restore_start_state() {
-  if (!g_context_used) return;
-  std::memset(&g_context, 0, sizeof g_context);
-  g_context_used = false;
+  if (!g_page.dump_used) return;
+  std::memset(&g_page.dump, 0, sizeof g_page.dump);
+  g_page.dump_used = false;
 }
 
-// The name the page last put in g_name, made safe to use as a C string.
+// The name the page last put in the name buffer, made safe to use as a C string.
 const char* chosen_name() {
-  g_name[kNameSize - 1] = '\0';
-  return g_name;
+  g_page.name[kNameSize - 1] = '\0';
+  return g_page.name;
 }
 
 }  // namespace
@@ -132,7 +140,7 @@ extern "C" {
 
 // Where the page puts a file's name (UTF-8, zero-terminated) before a call that takes one.
 EMSCRIPTEN_KEEPALIVE char* quorin_name_buffer() {
-  return g_name;
+  return g_page.name;
 }
 
 // The room at quorin_name_buffer, its terminating zero included.
@@ -150,7 +158,7 @@ EMSCRIPTEN_KEEPALIVE int quorin_file_role() {
 // the game is refused: nullptr, no ROM chosen, and the reason on the notice channel.
 EMSCRIPTEN_KEEPALIVE uint8_t* quorin_place_rom(double size) {
   if (!(size >= 0 && size <= static_cast<double>(kMaxRomSize))) {
-    g_rom_chosen = false;
+    g_page.rom_chosen = false;
     static Sentence s;
     s.length = 0;
     line_text(s, chosen_name());
@@ -162,20 +170,20 @@ EMSCRIPTEN_KEEPALIVE uint8_t* quorin_place_rom(double size) {
     send(s, kNoticeChannel);
     return nullptr;
   }
-  g_rom = MemoryRom(g_rom_bytes, static_cast<size_t>(size));
-  g_rom_chosen = true;
-  return g_rom_bytes;
+  g_page.rom = MemoryRom(g_page.rom_bytes, static_cast<size_t>(size));
+  g_page.rom_chosen = true;
+  return g_page.rom_bytes;
 }
 
 // Forgets the ROM chosen before.
 EMSCRIPTEN_KEEPALIVE void quorin_forget_rom() {
-  g_rom_chosen = false;
+  g_page.rom_chosen = false;
 }
 
 // Says whether a table is chosen for role (kDumpTableRole or kIntroTableRole); the page answers
 // quorin_read_table for it from now on.
 EMSCRIPTEN_KEEPALIVE void quorin_set_table(int role, int given) {
-  g_workspace.set_table(role, given != 0);
+  g_page.workspace.set_table(role, given != 0);
 }
 
 // Checks the table chosen for role as quorin-table-check does, under the name in the name buffer:
@@ -183,22 +191,23 @@ EMSCRIPTEN_KEEPALIVE void quorin_set_table(int role, int given) {
 // status for it: kCheckClean or kCheckFindings; kCheckTrouble when the findings passed
 // kMaxFindingsSize and the check stopped, which the notice channel then says.
 EMSCRIPTEN_KEEPALIVE int quorin_check_table(int role) {
-  std::memset(&g_check, 0, sizeof g_check);
+  std::memset(&g_page.check, 0, sizeof g_page.check);
   const char* name = chosen_name();
-  g_findings_sink.open();
-  script_begin(g_findings, g_findings_sink);
-  check_begin(g_check, name, g_findings);
+  FindingsSink& sink = g_page.findings_sink;
+  sink.open();
+  script_begin(g_page.findings, sink);
+  check_begin(g_page.check, name, g_page.findings);
   TableSource source;
   source.open(role);
-  long got = source.read(g_check_buffer, kCheckReadSize);
-  while (got > 0 && !g_findings_sink.refused()) {
-    check_feed(g_check, g_check_buffer, static_cast<size_t>(got));
-    got = source.read(g_check_buffer, kCheckReadSize);
-  }
+  // The page holds the whole file: its reads never fail.
+  (void)feed_blocks(source, g_page.check_block, [&](const uint8_t* bytes, size_t n) {
+    check_feed(g_page.check, bytes, n);
+    return !sink.refused();
+  });
   CheckCounts counts{};
-  if (!g_findings_sink.refused()) counts = check_end(g_check);
-  (void)script_flush(g_findings);
-  if (g_findings_sink.refused()) {
+  if (!sink.refused()) counts = check_end(g_page.check);
+  (void)script_flush(g_page.findings);
+  if (sink.refused()) {
     static Sentence s;
     s.length = 0;
     line_text(s, "The check of ");
@@ -218,15 +227,22 @@ EMSCRIPTEN_KEEPALIVE int quorin_check_table(int role) {
 // Runs DUMP_TEXT over the chosen ROM and tables as the command line does, from the state a new
 // process starts in: console lines, the fatal error and both scripts go out on their channels, then
 // the run in plain words on the summary channel. Returns the exit status (0 or -1), or kDumpStopped
-// when a script grew past kMaxScriptSize: the dump then ended there, without summary, and the
-// notice channel says why.
+// when a script grew past kMaxScriptSize: the dump then stopped there, without summary or fatal
+// error, and the notice channel says why.
 EMSCRIPTEN_KEEPALIVE int quorin_dump() {
   restore_start_state();
-  g_context_used = true;
-  if (!g_rom_chosen) return report_fatal(g_errors, kNoRomFileMessage);
-  g_context.rom = &g_rom;
-  g_context.console = &g_console;
-  if (setjmp(g_stop) != 0) {
+  g_page.dump_used = true;
+  g_page.last_report = RunReport{};
+  g_page.workspace.reset_script_stop();
+  if (!g_page.rom_chosen) {
+    g_page.last_report.fatal = Fatal::kNoRomFile;
+    return report_fatal(g_page.errors, Fatal::kNoRomFile);
+  }
+  RunContext& ctx = g_page.dump;
+  ctx.rom = &g_page.rom;
+  ctx.console = &g_page.console;
+  g_page.last_report = run_dump_text(ctx, g_page.workspace, g_page.errors);
+  if (g_page.workspace.script_stopped()) {
     static Sentence s;
     s.length = 0;
     line_text(s, "The dump stopped: a script grew past ");
@@ -238,9 +254,8 @@ EMSCRIPTEN_KEEPALIVE int quorin_dump() {
     send(s, kNoticeChannel);
     return kDumpStopped;
   }
-  const int status = run_dump_text(g_context, g_workspace, g_errors);
-  (void)write_run_summary(g_context.report, kPageNames, g_summary);
-  return status;
+  (void)write_run_summary(g_page.last_report, kPageNames, g_page.summary);
+  return exit_status(g_page.last_report);
 }
 
 // Brings the dump's state back to the state a new process starts in, which the next quorin_dump
@@ -253,7 +268,7 @@ EMSCRIPTEN_KEEPALIVE void quorin_rest() {
 // before quorin_rest.
 EMSCRIPTEN_KEEPALIVE int quorin_script_written(int job) {
   if (job < 0 || job >= static_cast<int>(kJobCount)) return 0;
-  return g_context.report.script_written[job] ? 1 : 0;
+  return g_page.last_report.script_written[job] ? 1 : 0;
 }
 
 // The file name of the script of job, as the page offers it for download.

@@ -44,7 +44,10 @@ void ScriptSink::open(int channel) {
 }
 
 bool ScriptSink::write(const uint8_t* data, size_t n) {
-  if (n > limit_ - written_) on_limit_();
+  if (stopped_ || n > limit_ - written_) {
+    stopped_ = true;
+    return false;
+  }
   quorin_output(channel_, data, n);
   written_ += n;
   return true;

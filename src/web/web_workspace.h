@@ -34,27 +34,30 @@ class TableSource final : public ByteSource {
   double offset_ = 0;
 };
 
-// A script on its way to the page, at most `limit` bytes; a write that would pass the limit calls
-// on_limit, which does not return.
+// A script on its way to the page, at most `limit` bytes: a write that would pass the limit is
+// refused, and the script writer then drops every later byte, so that the dump stops.
 class ScriptSink final : public ByteSink {
  public:
-  ScriptSink(uint64_t limit, void (*on_limit)()) : limit_(limit), on_limit_(on_limit) {}
+  explicit ScriptSink(uint64_t limit) : limit_(limit) {}
   // Starts a script on channel.
   void open(int channel);
   bool write(const uint8_t* data, size_t n) override;
+  // A write was refused since the sink was made or last reset.
+  bool stopped() const { return stopped_; }
+  void reset() { stopped_ = false; }
 
  private:
   uint64_t limit_;
-  void (*on_limit_)();
   int channel_ = kMainScriptChannel;
   uint64_t written_ = 0;
+  bool stopped_ = false;
 };
 
 // The tables the user chose (either may be left out) and the scripts, streamed to the page.
 // Every script can be created and put in place: there is no earlier one, so none is kept.
 class WebWorkspace final : public Workspace {
  public:
-  explicit WebWorkspace(void (*on_script_limit)()) : script_(kMaxScriptSize, on_script_limit) {}
+  WebWorkspace() : script_(kMaxScriptSize) {}
   // Says whether a table was chosen for role (kDumpTableRole or kIntroTableRole).
   void set_table(int role, bool given);
   ByteSource* open_table(const char* path) override;
@@ -62,6 +65,9 @@ class WebWorkspace final : public Workspace {
   ByteSink* create_script(const char* path) override;
   bool close_script(KeptScript& kept) override;
   void discard_script() override;
+  // A script grew past kMaxScriptSize since the last reset: the dump stopped there.
+  bool script_stopped() const { return script_.stopped(); }
+  void reset_script_stop() { script_.reset(); }
 
  private:
   bool given_[kRoleCount] = {};

@@ -47,7 +47,7 @@ JobResult run_job(const std::vector<uint8_t>& rom, const std::string& table) {
   workspace.tables[kIntroTablePath] = table;
   StringSink errors;
   JobResult result{};
-  result.status = run_dump_text(*t.ctx, workspace, errors);
+  result.status = exit_status(run_dump_text(*t.ctx, workspace, errors));
   result.console = t.console.bytes;
   result.errors = errors.bytes;
   result.main = workspace.scripts[kMainScriptPath];
@@ -304,7 +304,7 @@ TEST(HostileTableRead, AnErrorPartWayIsReportedAndTheLineItCutIsDropped) {
   FailingTableWorkspace workspace("41=A\r\n42=B");
   workspace.files.tables[kIntroTablePath] = "00=-\r\n";
   StringSink errors;
-  EXPECT_EQ(run_dump_text(*t.ctx, workspace, errors), kExitSuccess);
+  EXPECT_EQ(exit_status(run_dump_text(*t.ctx, workspace, errors)), kExitSuccess);
   EXPECT_EQ(errors.bytes, "");
   EXPECT_EQ(t.console.bytes,
             "\r\nTable file not found: table//table_dump.txt"

@@ -18,7 +18,7 @@ constexpr size_t kRomSize = 0x50000;
 class JobTest : public testing::Test {
  protected:
   JobTest() { t.set_rom(std::vector<uint8_t>(kRomSize, 0x00)); }
-  int run() { return run_dump_text(*t.ctx, workspace, errors); }
+  int run() { return exit_status(run_dump_text(*t.ctx, workspace, errors)); }
   TestContext t;
   MemoryWorkspace workspace;
   StringSink errors;
@@ -150,7 +150,7 @@ TEST_F(JobTest, RomThatIsNotWholeIsNamedFirst) {
     fresh.set_rom(std::vector<uint8_t>(c.size, 0x00));
     MemoryWorkspace files;
     StringSink fatal;
-    EXPECT_EQ(run_dump_text(*fresh.ctx, files, fatal), kExitSuccess) << c.size;
+    EXPECT_EQ(exit_status(run_dump_text(*fresh.ctx, files, fatal)), kExitSuccess) << c.size;
     EXPECT_EQ(fresh.console.bytes, c.first + zero_rom_console()) << c.size;
     EXPECT_EQ(fatal.bytes, "") << c.size;
   }
@@ -182,7 +182,7 @@ TEST(JobScripts, WriteThatFailsLeavesTheEarlierScripts) {
   workspace.scripts[kIntroScriptPath] = "earlier intro";
   workspace.script_fail_after = 100;
   StringSink errors;
-  EXPECT_EQ(run_dump_text(*t.ctx, workspace, errors), kExitFailure);
+  EXPECT_EQ(exit_status(run_dump_text(*t.ctx, workspace, errors)), kExitFailure);
   EXPECT_EQ(errors.bytes, "ERROR - TEXT write failed\r\n");
   EXPECT_EQ(workspace.scripts,
             (std::map<std::string, std::string>{{kMainScriptPath, "earlier main"},

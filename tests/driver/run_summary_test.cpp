@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"NoTextDir",
                     [](RunReport& r) {
                       r.script_written[0] = r.script_written[1] = false;
-                      r.fatal = kNoTextDirMessage;
+                      r.fatal = Fatal::kNoTextDir;
                     },
                     "Nothing new was written: text\\script.txt cannot be made. Check that the "
                     "folder for the scripts is there and that you may write in it, and that the "
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"IntroCannotBeMade",
                     [](RunReport& r) {
                       r.script_written[1] = false;
-                      r.fatal = kNoTextDirMessage;
+                      r.fatal = Fatal::kNoTextDir;
                     },
                     "Only text\\script.txt was written: text\\script_intro.txt cannot be made. "
                     "Check that the folder for the scripts is there and that you may write in "
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"WriteFailed",
                     [](RunReport& r) {
                       r.script_written[0] = r.script_written[1] = false;
-                      r.fatal = kWriteFailedMessage;
+                      r.fatal = Fatal::kWriteFailed;
                     },
                     "Nothing new was written: text\\script.txt could not be written whole or put "
                     "in place: is the disk full, or is the script open in another program? The "
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"IntroWriteFailedAfterAKeptMain",
                     [](RunReport& r) {
                       r.script_written[1] = false;
-                      r.fatal = kWriteFailedMessage;
+                      r.fatal = Fatal::kWriteFailed;
                       keep(r.kept[0], "text//script.1.txt");
                     },
                     "Only text\\script.txt was written: text\\script_intro.txt could not be "
@@ -160,8 +160,8 @@ TEST(RunSummary, TheJobSequenceReportsWhatItDid) {
   workspace.tables[kDumpTablePath] = "00=.\r\n";
   workspace.scripts[kMainScriptPath] = "earlier";
   StringSink errors;
-  ASSERT_EQ(run_dump_text(*t.ctx, workspace, errors), kExitSuccess);
-  const RunReport& report = t.ctx->report;
+  RunReport report = run_dump_text(*t.ctx, workspace, errors);
+  ASSERT_EQ(exit_status(report), kExitSuccess);
   EXPECT_EQ(report.rom_size, 0x4C010u);
   EXPECT_FALSE(report.table_missing[0]);
   EXPECT_TRUE(report.table_missing[1]);
@@ -169,17 +169,18 @@ TEST(RunSummary, TheJobSequenceReportsWhatItDid) {
   EXPECT_STREQ(report.kept[0].path, "text//script.1.txt");
   EXPECT_STREQ(report.kept[1].path, "");
   EXPECT_EQ(report.faults, 1u);
-  EXPECT_EQ(report.fatal, nullptr);
+  EXPECT_EQ(report.fatal, Fatal::kNone);
 
   // A second run starts its report afresh: the script is the same, nothing is kept, and the
   // intro script cannot be made.
   workspace.uncreatable.push_back(kIntroScriptPath);
-  ASSERT_EQ(run_dump_text(*t.ctx, workspace, errors), kExitFailure);
+  report = run_dump_text(*t.ctx, workspace, errors);
+  ASSERT_EQ(exit_status(report), kExitFailure);
   EXPECT_STREQ(report.kept[0].path, "");
   EXPECT_TRUE(report.script_written[0]);
   EXPECT_FALSE(report.script_written[1]);
   EXPECT_EQ(report.faults, 0u);
-  EXPECT_STREQ(report.fatal, kNoTextDirMessage);
+  EXPECT_EQ(report.fatal, Fatal::kNoTextDir);
 }
 
 }  // namespace

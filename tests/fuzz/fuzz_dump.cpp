@@ -331,7 +331,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ctx.rom = &rom;
   ctx.console = &console;
 
-  const int status = run_dump_text(ctx, workspace, errors);
+  const int status = exit_status(run_dump_text(ctx, workspace, errors));
   if (payload > 0) place(image, fill, nullptr, nullptr, payload);
   reset_context(ctx, script_extent(workspace));
 

@@ -7,6 +7,7 @@
 
 #include "driver/command_line.h"
 #include "driver/file_workspace.h"
+#include "driver/run_context.h"
 #include "driver/run_summary.h"
 #include "io/file_io.h"
 #include "web/web_front.h"
@@ -32,8 +33,8 @@ int main(int argc, char** argv) {
   }
   Discard console;
   quorin::FileSink summary(stdout, true);
-  const int status = quorin::dump_rom_file(rom_file, console, console);
-  const bool shown =
-      quorin::write_run_summary(quorin::last_run_report(), quorin::web::kPageNames, summary);
-  return shown ? status : 2;
+  static quorin::RunContext context;
+  const quorin::RunReport report = quorin::dump_rom_file(context, rom_file, console, console);
+  const bool shown = quorin::write_run_summary(report, quorin::web::kPageNames, summary);
+  return shown ? quorin::exit_status(report) : 2;
 }
