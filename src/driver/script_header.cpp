@@ -1,44 +1,27 @@
 #include "driver/script_header.h"
 
+#include "rom/script_format.h"
+
 namespace quorin {
 
 namespace {
 
-void write_rule_lines(ScriptWriter& w) {
-  write_text(w, kRuleLine);
-  write_text(w, "\n");
-  write_text(w, kRuleLine);
-  write_text(w, "\n\n");
-}
-
-void write_table_lines(ScriptWriter& w, const char* insertion_table) {
-  write_text(w, "#VAR(Table, TABLE)\n#ADDTBL(\"");
-  write_text(w, insertion_table);
-  write_text(w, "\", Table)\n#ACTIVETBL(Table)\n\n#SMA(\"LINEAR\")\n\n");
+template <size_t N>
+void write_lines(ScriptWriter& w, const char* const (&lines)[N]) {
+  for (const char* line : lines) {
+    write_text(w, line);
+    write_line_break(w);
+  }
 }
 
 }  // namespace
 
 void write_main_header(ScriptWriter& w) {
-  write_table_lines(w, "quorin_table.txt");
-  write_text(w,
-             "#VAR(MyPtr, CUSTOMPOINTER)\n"
-             "#VAR(PtrTable, POINTERTABLE)\n"
-             "\n"
-             "#CREATEPTR(MyPtr, \"GB4xxx\", $0, 24)\n"
-             "#PTRTBL(PtrTable, $38000, 3, MyPtr)\n"
-             "\n");
-  write_rule_lines(w);
-  write_text(w,
-             "#SETINDEX($0000,1)\n"
-             "\n"
-             "#JMP($C0000)\n"
-             "\n");
+  write_lines(w, kMainHeaderLines);
 }
 
 void write_intro_header(ScriptWriter& w) {
-  write_table_lines(w, "quorin_intro.txt");
-  write_rule_lines(w);
+  write_lines(w, kIntroHeaderLines);
 }
 
 }  // namespace quorin

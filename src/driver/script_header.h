@@ -5,9 +5,6 @@
 
 namespace quorin {
 
-// "//" and 57 hyphens.
-inline constexpr char kRuleLine[] = "//---------------------------------------------------------";
-
 // Writes the header of the pointer-table script.
 void write_main_header(ScriptWriter& w);
 // Writes the header of the intro script.

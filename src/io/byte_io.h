@@ -45,6 +45,26 @@ FeedEnd feed_blocks(ByteSource& source, uint8_t (&block)[kReadBlockSize], Feed&&
   }
 }
 
+// A file read at any offset, in blocks: a script, its base, a dump read back.
+class TextFile {
+ public:
+  virtual ~TextFile() = default;
+  // Reads up to n bytes from byte `offset` on into dst; returns the count read (0 at or past the
+  // end), -1 on a read error.
+  virtual long read_at(uint64_t offset, uint8_t* dst, size_t n) = 0;
+};
+
+// Text held in memory.
+class MemoryText final : public TextFile {
+ public:
+  MemoryText(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
+  long read_at(uint64_t offset, uint8_t* dst, size_t n) override;
+
+ private:
+  const uint8_t* bytes_;
+  size_t size_;
+};
+
 // The ROM image, read in positioned blocks.
 class RomSource {
  public:

@@ -16,6 +16,28 @@ bool FileSink::write(const uint8_t* data, size_t n) {
   return ok;
 }
 
+namespace {
+
+// Positions file at offset from its start; false when that failed.
+bool seek_to(std::FILE* file, uint64_t offset) {
+#ifdef _WIN32
+  // Windows' long has 32 bits: larger files are positioned with the 64-bit calls.
+  return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+}  // namespace
+
+long FileText::read_at(uint64_t offset, uint8_t* dst, size_t n) {
+  if (!seek_to(file_, offset)) return -1;
+  const size_t got = std::fread(dst, 1, n, file_);
+  const bool failed = std::ferror(file_) != 0;
+  std::clearerr(file_);
+  return failed ? -1 : static_cast<long>(got);
+}
+
 size_t FileRom::read_at(uint32_t offset, uint8_t* dst, size_t n) {
   if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return 0;
   const size_t got = std::fread(dst, 1, n, file_);

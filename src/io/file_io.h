@@ -29,6 +29,16 @@ class FileSink final : public ByteSink {
   bool flush_each_;
 };
 
+// A text file read at any offset (files of any size, 64-bit offsets on every system).
+class FileText final : public TextFile {
+ public:
+  explicit FileText(std::FILE* file) : file_(file) {}
+  long read_at(uint64_t offset, uint8_t* dst, size_t n) override;
+
+ private:
+  std::FILE* file_;
+};
+
 // The ROM image, an open file read at absolute offsets.
 class FileRom final : public RomSource {
  public:

@@ -2,6 +2,7 @@
 
 #include "io/text_line.h"
 #include "rom/dump_context.h"
+#include "rom/script_format.h"
 
 namespace quorin {
 
@@ -19,12 +20,12 @@ void report_invalid_byte(DumpContext& dump, uint8_t code, uint32_t base) {
 }
 
 void write_file_trailer(ScriptWriter& w, uint32_t start, uint32_t end) {
-  TextLine line{};
-  line_text(line, "\n//[FILE] ");
-  line_range(line, start, end);
-  line_text(line, kSlashLine);
-  line_text(line, "\n\n\n");
-  write_line(w, line);
+  uint8_t trailer[kStructureLineMax];
+  write_line_break(w);
+  write_bytes(w, trailer, put_trailer(trailer, start, end));
+  write_line_break(w);
+  write_text(w, kSlashes);
+  write_text(w, "\n\n\n");
 }
 
 void report_section_end(DumpContext& dump, uint32_t start, uint32_t end) {

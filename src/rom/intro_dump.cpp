@@ -3,6 +3,7 @@
 #include "io/text_line.h"
 #include "rom/dump_context.h"
 #include "rom/dump_report.h"
+#include "rom/script_format.h"
 #include "table/render.h"
 
 namespace quorin {
@@ -12,13 +13,11 @@ void dump_fixed_block(DumpContext& dump, uint32_t address, int characters_per_li
   const uint32_t base = address - static_cast<uint32_t>(kWindowBankStart);
   load_bank_window(window, *dump.rom, address);
 
-  TextLine head{};
-  line_text(head, "#JMP($");
-  line_hex(head, address, 0);
-  line_text(head, ")\n\n\n//[");
-  line_hex(head, address, 6);
-  line_text(head, "]\n\n");
-  write_line(dump.script, head);
+  uint8_t line[kStructureLineMax];
+  write_bytes(dump.script, line, put_jump(line, address));
+  write_text(dump.script, "\n\n\n");
+  write_bytes(dump.script, line, put_block_head(line, address));
+  write_text(dump.script, "\n\n");
 
   for (int line = 0; line < lines; ++line) {
     for (int i = 0; i < characters_per_line; ++i) {
@@ -34,13 +33,9 @@ void dump_fixed_block(DumpContext& dump, uint32_t address, int characters_per_li
   }
 
   const uint32_t end = static_cast<uint32_t>(window.cursor) + base;
-  TextLine warn{};
-  line_text(warn, "\n#WARN($");
-  line_hex(warn, end, 0);
-  line_text(warn, ", \"Intro $");
-  line_hex(warn, end, 0);
-  line_text(warn, "\")\n\n");
-  write_line(dump.script, warn);
+  write_line_break(dump.script);
+  write_bytes(dump.script, line, put_warn(line, end));
+  write_text(dump.script, "\n\n");
   report_section_end(dump, address, end);
 }
 

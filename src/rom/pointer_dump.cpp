@@ -6,6 +6,7 @@
 #include "io/text_line.h"
 #include "rom/dump_context.h"
 #include "rom/dump_report.h"
+#include "rom/script_format.h"
 #include "rom/string_cache.h"
 #include "table/render.h"
 
@@ -18,12 +19,17 @@ constexpr int32_t kWindowEnd = static_cast<int32_t>(kWindowSize);
 constexpr int32_t kLastWordStart = kWindowEnd - 2;
 
 // Script literals, line breaks already CR LF.
-constexpr char kWriteLine[] = "\r\n#WRITE(PtrTable)";
 constexpr char kBlankLine[] = "\r\n\r\n";
 
 template <size_t N>
 void write_literal(ScriptWriter& w, const char (&text)[N]) {
   write_bytes(w, text, N - 1);
+}
+
+// A line break and the #WRITE line of one pointer.
+void write_pointer_line(ScriptWriter& w) {
+  write_line_break(w);
+  write_literal(w, kWriteCommand);
 }
 
 // Renders the run of text bytes that starts at the cursor (it is never negative here), up to
@@ -129,20 +135,12 @@ bool write_string(DumpContext& dump, uint32_t base) {
   return ended;
 }
 
-// "\n//[%06X = %04X]", formatted in place: one is written per group.
+// A line break and the group's head, formatted in place: one is written per group.
 void write_group_head(DumpContext& dump, uint32_t string_offset, int32_t entry_index) {
-  static constexpr char kOpen[] = "\r\n//[";
-  static constexpr char kBetween[] = " = ";
-  constexpr size_t kOpenSize = sizeof kOpen - 1;
-  constexpr size_t kBetweenSize = sizeof kBetween - 1;
-  // At most 5 + 8 + 3 + 8 + 1 bytes: well within one token's room.
+  static_assert(kStructureLineMax <= kTokenRoom);
+  write_line_break(dump.script);
   uint8_t* const start = token_room(dump.script);
-  std::memcpy(start, kOpen, kOpenSize);
-  uint8_t* out = put_hex(start + kOpenSize, string_offset, 6);
-  std::memcpy(out, kBetween, kBetweenSize);
-  out = put_hex(out + kBetweenSize, static_cast<uint32_t>(entry_index), 4);
-  *out++ = ']';
-  dump.script.used += static_cast<size_t>(out - start);
+  dump.script.used += put_group_head(start, string_offset, static_cast<uint32_t>(entry_index));
 }
 
 }  // namespace
@@ -181,7 +179,7 @@ void dump_pointer_bank(DumpContext& dump, uint32_t address, int32_t& entry_index
     // the window's end at the latest.
     uint16_t pointer;
     do {
-      write_literal(dump.script, kWriteLine);
+      write_pointer_line(dump.script);
       --pending;
       ++entry_index;
       pointer = read_word(window);

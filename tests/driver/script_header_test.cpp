@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "rom/script_format.h"
 #include "support/expected_headers.h"
 #include "support/memory_workspace.h"
 

@@ -4,14 +4,15 @@
 
 #include <string>
 
+#include "rom/script_format.h"
 #include "support/expected_headers.h"
 #include "support/memory_workspace.h"
 
 namespace quorin::test {
 namespace {
 
-TEST(DumpReport, SlashLineIsALineBreakAnd58Slashes) {
-  EXPECT_EQ(std::string(kSlashLine), "\n" + std::string(58, '/'));
+TEST(DumpReport, SlashLineIs58Slashes) {
+  EXPECT_EQ(std::string(kSlashes), std::string(58, '/'));
 }
 
 TEST(DumpReport, FileTrailerPadsOffsetsToSixDigits) {
