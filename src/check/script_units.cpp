@@ -313,8 +313,8 @@ void units_begin(UnitReader& reader, TextFile& file, ScriptKind kind) {
 
 bool next_unit(UnitReader& reader, Unit& unit) {
   if (reader.done || reader.bad || reader.reader.failed) return false;
-  const bool got = reader.kind == ScriptKind::kMain ? next_string(reader, unit)
-                                                    : next_intro_line(reader, unit);
+  const bool got =
+      reader.kind == ScriptKind::kMain ? next_string(reader, unit) : next_intro_line(reader, unit);
   return got && !reader.reader.failed;
 }
 
@@ -343,8 +343,8 @@ bool read_trailer(const ScriptLine& line, uint32_t& start, uint32_t& end) {
 }
 
 bool line_ends_with(LineReader& reader, const ScriptLine& line, const uint8_t* text, size_t n) {
-  const bool wide = reader.encoding == TextEncoding::kUtf16Le ||
-                    reader.encoding == TextEncoding::kUtf16Be;
+  const bool wide =
+      reader.encoding == TextEncoding::kUtf16Le || reader.encoding == TextEncoding::kUtf16Be;
   const size_t raw_size = wide ? 2 * n : n;
   if (line.end - line.start < raw_size || raw_size > 2 * kStructureLineMax) return false;
   uint8_t raw[2 * kStructureLineMax];

@@ -24,7 +24,8 @@ enum class ScriptKind : uint8_t { kMain, kIntro };
 // What a unit is known by from one dump to the next.
 struct UnitKey {
   uint32_t offset;  // main: the ROM offset in its group's head; intro: its block's address
-  uint32_t index;   // main: the entry index in its group's head; intro: its line in the block, from 0
+  uint32_t
+      index;  // main: the entry index in its group's head; intro: its line in the block, from 0
 };
 
 inline bool same_key(const UnitKey& a, const UnitKey& b) {
@@ -76,19 +77,19 @@ struct UnitReader {
   ScriptLine ahead[kLookahead];  // lines read but not yet taken, the first at `first`
   size_t first;
   size_t queued;
-  ScriptLine line;       // the line taken last
+  ScriptLine line;  // the line taken last
   bool header_done;
-  uint8_t step;          // where the reader stands between two calls (private)
-  size_t block;          // intro: the block being read
-  uint32_t block_line;   // intro: lines of the block read
-  bool cut_before;       // intro: the block before was cut short, and its line held this #JMP
-  uint32_t units;        // units read
+  uint8_t step;         // where the reader stands between two calls (private)
+  size_t block;         // intro: the block being read
+  uint32_t block_line;  // intro: lines of the block read
+  bool cut_before;      // intro: the block before was cut short, and its line held this #JMP
+  uint32_t units;       // units read
   Trailer trailers[kMaxTrailers];
   size_t trailer_count;
-  bool done;             // the end of the script was reached
-  bool bad;              // the file is not a script the tool wrote
-  uint32_t bad_line;     // the first line that shows it
-  bool utf8;             // every line read is UTF-8
+  bool done;               // the end of the script was reached
+  bool bad;                // the file is not a script the tool wrote
+  uint32_t bad_line;       // the first line that shows it
+  bool utf8;               // every line read is UTF-8
   uint32_t not_utf8_line;  // the first line that is not, 0 while all are
 };
 

@@ -14,7 +14,7 @@
 namespace quorin::test {
 namespace {
 
-constexpr size_t kRomSize = 0x50000;
+constexpr size_t kRomSize = kWholeRomSize;
 
 // What a test expects of a unit: its key, its text as the tool writes it, and whether it was cut.
 struct Expected {
@@ -66,19 +66,6 @@ void expect_units(const Read& read, const std::vector<Expected>& expected) {
   }
 }
 
-// The worked example of the pointer dump in bank 0x38000, and a second bank whose only string is
-// cut at its second byte, followed by a third whose string is cut at its first.
-std::vector<uint8_t> main_rom() {
-  std::vector<uint8_t> rom(kRomSize, 0x00);
-  put_bytes(rom, 0x38000, {0x08, 0x40, 0x08, 0x40, 0x0B, 0x40, 0x10, 0x40});
-  put_bytes(rom, 0x38008, {0x41, 0xF0, 0xFF});
-  put_bytes(rom, 0x3800B, {0xF1, 0x0A, 0x0B, 0x0C, 0x0D});
-  put_bytes(rom, 0x38010, {0xFA, 0x07, 0xF4, 0x99, 0xFE, 0x42, 0xFF});
-  put_bytes(rom, 0x3C000, {0x02, 0x40, 0x41, 0xC5});
-  put_bytes(rom, 0x4C000, {0x02, 0x40, 0xE0});
-  return rom;
-}
-
 const std::vector<Expected> kMainUnits = {
     {0x38008, 0, "<$41><CODE F0>\r\n<CODE FF>", false},
     {0x3800B, 2, "<CODE F1><$0A><$0B><$0C><$0D>", false},
@@ -88,7 +75,7 @@ const std::vector<Expected> kMainUnits = {
 };
 
 TEST(ScriptUnits, MainScriptStringsAndTheirCuts) {
-  const Read read = read_units(main_script_of(main_rom(), ""), ScriptKind::kMain);
+  const Read read = read_units(main_script_of(small_text_rom(), ""), ScriptKind::kMain);
   expect_units(read, kMainUnits);
   ASSERT_EQ(read.trailers.size(), 1u);
   EXPECT_EQ(read.trailers[0].start, 0x38000u);
@@ -113,19 +100,8 @@ TEST(ScriptUnits, CutStringsBeforeAHeadAndAtTheEnd) {
 TEST(ScriptUnits, TextThatLooksLikeAHeadIsText) {
   std::vector<uint8_t> rom(kRomSize, 0x00);
   put_bytes(rom, 0x38000, {0x02, 0x40, 0x41, 0xF0, 0x42, 0xFF});
-  const Read read =
-      read_units(main_script_of(rom, "42=//[038002 = 0000]\r\n"), ScriptKind::kMain);
+  const Read read = read_units(main_script_of(rom, "42=//[038002 = 0000]\r\n"), ScriptKind::kMain);
   expect_units(read, {{0x38002, 0, "<$41><CODE F0>\r\n//[038002 = 0000]<CODE FF>", false}});
-}
-
-// Intro bytes: 01 everywhere, with a byte that stops block 1 in its fourth line, block 3 at its
-// first byte and block 5 in its line.
-std::vector<uint8_t> intro_rom() {
-  std::vector<uint8_t> rom(kRomSize, 0x01);
-  rom[0x10AF5 + 3 * 15 + 5] = 0xC5;
-  rom[0x10CD5] = 0xD0;
-  rom[0x10CDF + 4] = 0xEF;
-  return rom;
 }
 
 std::string ones(int n) {
@@ -145,7 +121,7 @@ TEST(ScriptUnits, IntroLinesAndBlocksCutShort) {
   expected.push_back({0x10CD5, 0, "", true});
   expected.push_back({0x10CD8, 0, ones(7), false});
   expected.push_back({0x10CDF, 0, ones(4), true});
-  const Read read = read_units(intro_script_of(intro_rom(), ""), ScriptKind::kIntro);
+  const Read read = read_units(intro_script_of(small_text_rom_cut_intro(), ""), ScriptKind::kIntro);
   expect_units(read, expected);
   ASSERT_EQ(read.trailers.size(), 2u);
   EXPECT_EQ(read.trailers[0].start, 0x10BE5u);
@@ -218,7 +194,7 @@ class SavedScripts : public testing::TestWithParam<SavedCase> {};
 
 TEST_P(SavedScripts, ReadAsTheSameUnits) {
   const std::string table = "41=\xC3\xA9\r\n42=\xE3\x81\x82\r\nF4=\xF0\x9F\x98\x80\r\n";
-  const std::string main = main_script_of(main_rom(), table);
+  const std::string main = main_script_of(small_text_rom(), table);
   const Read plain = read_units(main, ScriptKind::kMain);
   const Read saved = read_units(GetParam().save(main), ScriptKind::kMain);
   EXPECT_FALSE(saved.bad) << saved.bad_line;
@@ -227,7 +203,7 @@ TEST_P(SavedScripts, ReadAsTheSameUnits) {
     EXPECT_EQ(saved.units[i].text, plain.units[i].text) << i;
     EXPECT_EQ(saved.units[i].index, plain.units[i].index) << i;
   }
-  const std::string intro = intro_script_of(intro_rom(), "01=\xC3\xA9\r\n");
+  const std::string intro = intro_script_of(small_text_rom_cut_intro(), "01=\xC3\xA9\r\n");
   const Read intro_plain = read_units(intro, ScriptKind::kIntro);
   const Read intro_saved = read_units(GetParam().save(intro), ScriptKind::kIntro);
   EXPECT_FALSE(intro_saved.bad) << intro_saved.bad_line;
@@ -238,30 +214,30 @@ TEST_P(SavedScripts, ReadAsTheSameUnits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Editors, SavedScripts,
-    testing::Values(
-        SavedCase{{"AsWritten"}, [](const std::string& s) { return s; }},
-        SavedCase{{"LfLineEnds"}, with_lf},
-        SavedCase{{"CrLineEnds"},
-                  [](const std::string& s) {
-                    std::string out = with_lf(s);
-                    for (char& c : out)
-                      if (c == '\n') c = '\r';
-                    return out;
-                  }},
-        SavedCase{{"Utf8Mark"}, [](const std::string& s) { return "\xEF\xBB\xBF" + s; }},
-        SavedCase{{"Utf16LittleEndianWithMark"},
-                  [](const std::string& s) { return utf16(s, true, true); }},
-        SavedCase{{"Utf16BigEndianWithMark"},
-                  [](const std::string& s) { return utf16(s, false, true); }},
-        SavedCase{{"Utf16LittleEndianWithoutMark"},
-                  [](const std::string& s) { return utf16(s, true, false); }},
-        SavedCase{{"Utf16BigEndianLfLineEnds"},
-                  [](const std::string& s) { return utf16(with_lf(s), false, true); }}),
+    testing::Values(SavedCase{{"AsWritten"}, [](const std::string& s) { return s; }},
+                    SavedCase{{"LfLineEnds"}, with_lf},
+                    SavedCase{{"CrLineEnds"},
+                              [](const std::string& s) {
+                                std::string out = with_lf(s);
+                                for (char& c : out)
+                                  if (c == '\n') c = '\r';
+                                return out;
+                              }},
+                    SavedCase{{"Utf8Mark"},
+                              [](const std::string& s) { return "\xEF\xBB\xBF" + s; }},
+                    SavedCase{{"Utf16LittleEndianWithMark"},
+                              [](const std::string& s) { return utf16(s, true, true); }},
+                    SavedCase{{"Utf16BigEndianWithMark"},
+                              [](const std::string& s) { return utf16(s, false, true); }},
+                    SavedCase{{"Utf16LittleEndianWithoutMark"},
+                              [](const std::string& s) { return utf16(s, true, false); }},
+                    SavedCase{{"Utf16BigEndianLfLineEnds"},
+                              [](const std::string& s) { return utf16(with_lf(s), false, true); }}),
     CaseName());
 
 // Files that are no script of the tool's stop the reader at the line that shows it.
 TEST(ScriptUnits, WhatIsNoScriptIsToldByItsLine) {
-  const std::string main = main_script_of(main_rom(), "");
+  const std::string main = main_script_of(small_text_rom(), "");
   std::string damaged = main;
   damaged.replace(damaged.find("//[03800B = 0002]"), 17, "//[03800B = 2]");
   const Read read = read_units(damaged, ScriptKind::kMain);
