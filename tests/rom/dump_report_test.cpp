@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/expected.h"
 #include "support/expected_headers.h"
 #include "support/memory_workspace.h"
 
@@ -27,7 +28,7 @@ TEST(DumpReport, CrashNamesTheOffsetOneBeforeTheByte) {
   load_bank_window(t.ctx->window, *t.ctx->rom, 0x38000);
   t.ctx->window.cursor = 0x4007;  // just past the byte at ROM offset 0x38006
   report_invalid_byte(*t.ctx, 0xC5, 0x38000 - 0x4000);
-  EXPECT_EQ(t.console.bytes, "\r\n[LAYER2] CRASH 00C5 @ 38005");
+  EXPECT_EQ(t.console.bytes, crash_line(0xC5, 0x38005));
 }
 
 }  // namespace
