@@ -140,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         RomCase{"AllZero", [] { return std::vector<uint8_t>(kFullRomSize, 0x00); },
                 empty_banks_console() + intro_console(), empty_banks(), intro_of("<$00>")},
         RomCase{"AllFF", [] { return std::vector<uint8_t>(kFullRomSize, 0xFF); },
-                "\r\n[FILE] 038000-044000\r\n[FILE] 03C000-048000\r\n[FILE] 04C000-058000" +
-                    intro_console(),
+                file_line(0x38000, 0x44000) + file_line(0x3C000, 0x48000) +
+                    file_line(0x4C000, 0x58000) + intro_console(),
                 all_ff_bank(0x38000, 0x0000) + all_ff_bank(0x3C000, 0x6000) +
                     all_ff_bank(0x4C000, 0xC000),
                 intro_of("<$FF>")},
@@ -150,17 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
                 intro_of("<$01>")},
         RomCase{
             "EndsInsideFirstBank", ends_inside_first_bank,
-            not_whole_rom(0x3C002) +
-                "\r\n[FILE] 038000-044000\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000" +
-                intro_console(),
+            not_whole_rom(0x3C002) + file_line(0x38000, 0x44000) + file_line(0x3C000, 0x3C000) +
+                file_line(0x4C000, 0x4C000) + intro_console(),
             group(0x38002, 0, 1, repeat("<$01>", 0x3FFE) + repeat("<$00>", 0x8000) + "<CODE FF>") +
                 trailer(0x38000, 0x44000) + trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000),
             intro_of("<$01>")},
         RomCase{
             "EndsInsideLastBank", ends_inside_last_bank,
-            not_whole_rom(0x4C010) +
-                "\r\n[FILE] 038000-038004\r\n[FILE] 03C000-03C004\r\n[FILE] 04C000-058000" +
-                intro_console(),
+            not_whole_rom(0x4C010) + file_line(0x38000, 0x38004) + file_line(0x3C000, 0x3C004) +
+                file_line(0x4C000, 0x58000) + intro_console(),
             group(0x38002, 0, 1, "<$01><CODE FF>") + trailer(0x38000, 0x38004) +
                 group(0x3C002, 1, 1, "<$02><CODE FF>") + trailer(0x3C000, 0x3C004) +
                 group(0x4C002, 2, 1, repeat("<$03>", 14) + repeat("<$00>", 0xBFF0) + "<CODE FF>") +
@@ -177,6 +175,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------------------------
 // Table files, over a ROM whose first bank holds the string 41 42 FF and whose intro is zero.
+
+const std::string kNoDumpTable = table_not_found("table//table_dump.txt");
+const std::string kNoIntroTable = table_not_found("table//table_intro.txt");
+
+// The console of a ROM whose first bank holds one string of five bytes, the others empty tables.
+std::string one_string_console() {
+  return file_line(0x38000, 0x38005) + file_line(0x3C000, 0x3C000) + file_line(0x4C000, 0x4C000) +
+         intro_console();
+}
+
+// The main script of that ROM with `body` for its string.
+std::string one_string_main(const std::string& body) {
+  return kExpectedMainHeader + group(0x38002, 0, 1, body) + trailer(0x38000, 0x38005) +
+         trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000);
+}
 
 struct TableCase {
   const char* name;
@@ -198,11 +211,8 @@ TEST_P(HostileTable, RendersWhatItsLinesDefine) {
   const JobResult r = run_job(rom, c.table());
   EXPECT_EQ(r.status, kExitSuccess);
   EXPECT_EQ(r.errors, "");
-  EXPECT_EQ(r.console, "\r\n[FILE] 038000-038005\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000" +
-                           intro_console());
-  EXPECT_EQ(r.main, kExpectedMainHeader + group(0x38002, 0, 1, c.string_body) +
-                        trailer(0x38000, 0x38005) + trailer(0x3C000, 0x3C000) +
-                        trailer(0x4C000, 0x4C000));
+  EXPECT_EQ(r.console, one_string_console());
+  EXPECT_EQ(r.main, one_string_main(c.string_body));
   EXPECT_EQ(r.intro, intro_of(c.zero_token));
 }
 
@@ -306,13 +316,8 @@ TEST(HostileTableRead, AnErrorPartWayIsReportedAndTheLineItCutIsDropped) {
   StringSink errors;
   EXPECT_EQ(run_dump_text(*t.ctx, workspace, errors), kExitSuccess);
   EXPECT_EQ(errors.bytes, "");
-  EXPECT_EQ(t.console.bytes,
-            "\r\nTable file not found: table//table_dump.txt"
-            "\r\n[FILE] 038000-038005\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000" +
-                intro_console());
-  EXPECT_EQ(workspace.files.scripts[kMainScriptPath],
-            kExpectedMainHeader + group(0x38002, 0, 1, "A<$42><CODE FF>") +
-                trailer(0x38000, 0x38005) + trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000));
+  EXPECT_EQ(t.console.bytes, kNoDumpTable + one_string_console());
+  EXPECT_EQ(workspace.files.scripts[kMainScriptPath], one_string_main("A<$42><CODE FF>"));
   EXPECT_EQ(workspace.files.scripts[kIntroScriptPath], intro_of("-"));
 }
 
@@ -381,9 +386,6 @@ TEST(HostileRandom, EveryBankAndBlockIsReportedOnceAndBothScriptsAreWhole) {
 
 // ---------------------------------------------------------------------------------------------
 // The working directory itself, end to end.
-
-const std::string kNoDumpTable = table_not_found("table//table_dump.txt");
-const std::string kNoIntroTable = table_not_found("table//table_intro.txt");
 
 struct DirectoryCase {
   const char* name;
@@ -461,17 +463,6 @@ std::string utf16(const std::string& ascii, bool big_endian) {
 }
 
 const std::string kOneStringTable = "41=A\r\n42=B\r\n00=.\r\n";
-
-std::string one_string_console() {
-  return "\r\n[FILE] 038000-038005\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000" +
-         intro_console();
-}
-
-// The main script of one_string_rom() with `body` for its string.
-std::string one_string_main(const std::string& body) {
-  return kExpectedMainHeader + group(0x38002, 0, 1, body) + trailer(0x38000, 0x38005) +
-         trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000);
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Directory, HostileDirectory,
