@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver/job.h"
+#include "support/cases.h"
 #include "support/expected.h"
 #include "support/expected_headers.h"
 #include "support/memory_workspace.h"
@@ -58,17 +59,12 @@ JobResult run_job(const std::vector<uint8_t>& rom, const std::string& table) {
 // ---------------------------------------------------------------------------------------------
 // ROM images, with empty tables: every byte renders as its token.
 
-struct RomCase {
-  const char* name;
+struct RomCase : NamedCase {
   std::function<std::vector<uint8_t>()> rom;
   std::string console;
   std::string main;  // after the header
   std::string intro;
 };
-
-void PrintTo(const RomCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // Where two long texts first differ (their common length when one is a prefix of the other).
 size_t first_difference(const std::string& a, const std::string& b) {
@@ -171,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                   if (offset == 0x10CE3) return std::string("<$02>");
                   return std::string("<$00>");
                 })}),
-    [](const testing::TestParamInfo<RomCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // Table files, over a ROM whose first bank holds the string 41 42 FF and whose intro is zero.
@@ -191,16 +187,11 @@ std::string one_string_main(const std::string& body) {
          trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000);
 }
 
-struct TableCase {
-  const char* name;
+struct TableCase : NamedCase {
   std::function<std::string()> table;
   std::string string_body;  // the rendering of 41 42 FF
   std::string zero_token;   // the rendering of 0x00 in the intro
 };
-
-void PrintTo(const TableCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class HostileTable : public testing::TestWithParam<TableCase> {};
 
@@ -260,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TableCase{"ValuesHoldingLineEndBytesAlone",
                               [] { return std::string("41=\rA\r\n42=B\rC\r\n00=\n"); },
                               "<$41>B<CODE FF>", "<$00>"}),
-    [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // A table file whose reading fails part-way, as on a failing disk.
@@ -387,8 +378,7 @@ TEST(HostileRandom, EveryBankAndBlockIsReportedOnceAndBothScriptsAreWhole) {
 // ---------------------------------------------------------------------------------------------
 // The working directory itself, end to end.
 
-struct DirectoryCase {
-  const char* name;
+struct DirectoryCase : NamedCase {
   std::function<void(const ToolDirectory&)> prepare;
   int status;
   std::string out;
@@ -397,10 +387,6 @@ struct DirectoryCase {
   std::string intro;  // the whole intro script, or "" when it must not exist as a file
   std::vector<std::pair<std::string, std::string>> kept;  // files that must keep their bytes
 };
-
-void PrintTo(const DirectoryCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class HostileDirectory : public testing::TestWithParam<DirectoryCase> {};
 
@@ -558,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(
                       one_string_main("AB<CODE FF>"),
                       intro_of("."),
                       {}}),
-    [](const testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace quorin::test

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/expected.h"
 #include "support/expected_headers.h"
 #include "support/memory_workspace.h"
@@ -33,18 +34,13 @@ std::string first_intro_line(const std::string& script) {
 
 // Which table renders the intro: each job loads its own, and a table that cannot be read leaves
 // the one before it in force.
-struct TableCase {
-  const char* name;
+struct TableCase : NamedCase {
   const char* dump_table;   // nullptr: no such file
   const char* intro_table;  // nullptr: no such file
   bool intro_unreadable;    // the intro table opens but its first read fails
   std::string first_intro_line;
   bool intro_reported;  // "Table file not found: table//table_intro.txt" on the console
 };
-
-void PrintTo(const TableCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class JobTables : public JobTest, public testing::WithParamInterface<TableCase> {};
 
@@ -80,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "// nothing for byte 00\r\n", false, zero_tokens(15), false},
                     TableCase{"NoTableAtAllGivesTokens", nullptr, nullptr, false, zero_tokens(15),
                               true}),
-    [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(JobTest, MissingIntroTableIsReportedBetweenTheTwoDumps) {
   workspace.tables[kDumpTablePath] = "00=d\r\n";

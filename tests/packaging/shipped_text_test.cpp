@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/job.h"
+#include "support/cases.h"
 #include "support/expected.h"
 
 namespace quorin::test {
@@ -23,15 +24,10 @@ std::string bytes_of(const std::string& path) {
   return bytes.str();
 }
 
-struct ShippedFile {
-  const char* name;
+struct ShippedFile : NamedCase {
   std::string path;
   bool ascii;  // Notepad on any code page shows it right; else UTF-8 (a Markdown viewer's)
 };
-
-void PrintTo(const ShippedFile& f, std::ostream* os) {
-  *os << f.name;
-}
 
 class ShippedText : public testing::TestWithParam<ShippedFile> {};
 
@@ -65,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShippedFile{"ExampleDumpTable", QUORIN_EXAMPLE_TABLES "/table_dump.txt", true},
                     ShippedFile{"ExampleIntroTable", QUORIN_EXAMPLE_TABLES "/table_intro.txt",
                                 true}),
-    [](const testing::TestParamInfo<ShippedFile>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Each kind of line the tool prints: how it starts, or one such line whole (without its line
 // break).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rom/pointer_dump.h"
+#include "support/cases.h"
 #include "support/expected.h"
 #include "support/memory_workspace.h"
 #include "support/plain_dump.h"
@@ -41,17 +42,12 @@ void put_pointers(std::vector<uint8_t>& rom, uint32_t bank, const std::vector<ui
   }
 }
 
-struct ReplayCase {
-  const char* name;
+struct ReplayCase : NamedCase {
   std::map<uint16_t, std::vector<uint8_t>> strings;  // by window index
   std::vector<uint16_t> pointers;                    // no two adjacent ones equal
   std::map<uint16_t, std::string> bodies;            // the string text each pointer gives
   uint32_t end;                                      // ROM offset in the trailer
 };
-
-void PrintTo(const ReplayCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // Window indices of the strings below.
 constexpr uint16_t kA = 0x400C;      // after a table of six pointers
@@ -310,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {kChain + 12, repeat("yz", 1190) + repeat("x", 1500) + "<CODE FF>"},
                     {kChain + 1201, "yz" + repeat("x", 1500) + "<CODE FF>"}},
                    kBase + kChainKept + 1501}),
-    [](const ::testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The same pointer value in the next bank names other bytes, and a new table renders them anew.
 TEST(StringReplay, NothingIsReplayedFromAnotherBankOrTable) {

@@ -5,21 +5,17 @@
 #include <functional>
 #include <string>
 
+#include "support/cases.h"
 #include "support/memory_workspace.h"
 
 namespace quorin::test {
 namespace {
 
-struct RenderCase {
-  const char* name;
+struct RenderCase : NamedCase {
   std::string table;
   std::function<void(const CharacterTable&, ScriptWriter&)> render;
   std::string expected;
 };
-
-void PrintTo(const RenderCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RenderCases : public testing::TestWithParam<RenderCase> {};
 
@@ -66,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"PairLongestFirstByteSlot", "FD=" + kLongest + "\r\n", pair(0xFD, 0xFF),
                    kLongest + "<$FF>"},
         RenderCase{"CharIgnoresPairSlots", "0041=A\r\nFA41=B\r\n", chr(0xFA), "<$FA>"}),
-    [](const testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Many tokens in a row cross the buffer's flush point without losing or doubling a byte.
 TEST(Render, TokensAcrossBufferFlushesAreKeptWhole) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/memory_workspace.h"
 
 namespace quorin::test {
@@ -14,15 +15,10 @@ namespace {
 
 using Slots = std::map<uint32_t, std::string>;
 
-struct LoaderCase {
-  const char* name;
+struct LoaderCase : NamedCase {
   std::string text;
   Slots expected;  // every slot that must hold text; all others must be empty
 };
-
-void PrintTo(const LoaderCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // Every filled slot of the table, with its text.
 Slots filled_slots(const CharacterTable& table) {
@@ -133,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderCase{"KeyNotHexadecimal", "GZ=x\r\n4G=y\r\n00G1=z\r\n", {}},
         LoaderCase{"KeyAboveSixteenBits", "010000=x\r\nFFFFFFFF=y\r\n", {}},
         LoaderCase{"FirstOffsetHoldingEqualsDecides", "41==\r\n0041==B\r\n", {{0x41, "=B"}}}),
-    [](const testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // What an observer was told, one string per report.
 struct Reports {
@@ -197,15 +193,10 @@ void record_ignored(void* context, const uint8_t* data, size_t n) {
       "after [" + std::string(reinterpret_cast<const char*>(data), n) + "]");
 }
 
-struct ReportCase {
-  const char* name;
+struct ReportCase : NamedCase {
   std::string text;
   std::vector<std::string> reports;
 };
-
-void PrintTo(const ReportCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class TableLoaderReports : public testing::TestWithParam<ReportCase> {};
 
@@ -269,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"EndOfTextMarkAtTheStartOfALine",
                    "41=A\n\x1A",
                    {"1 entry 41=A [41=A]", "end-of-text 2"}}),
-    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The rule the loader applies to its lines, called on its own.
 TEST(TableLoader, ReadTableLineIsTheLoadersRule) {
