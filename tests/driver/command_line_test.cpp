@@ -11,7 +11,7 @@
 #include "support/cases.h"
 #include "support/expected.h"
 #include "support/expected_headers.h"
-#include "support/memory_files.h"
+#include "support/memory_sinks.h"
 #include "support/tool_runner.h"
 #include "support/whole_run.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/dump_fixture.h"
 #include "support/expected.h"
-#include "support/memory_workspace.h"
 
 namespace quorin::test {
 namespace {
@@ -39,7 +39,7 @@ std::string token_lines(uint32_t from, int width, int lines) {
 }
 
 TEST(IntroDump, AllFiveBlocksInOrder) {
-  TestContext t;
+  DumpFixture t;
   t.set_rom(intro_rom());
   dump_fixed_blocks(*t.ctx);
   EXPECT_EQ(t.script_bytes(),
@@ -52,7 +52,7 @@ TEST(IntroDump, AllFiveBlocksInOrder) {
 }
 
 TEST(IntroDump, ControlBytesArePlainCodesHere) {
-  TestContext t;
+  DumpFixture t;
   t.set_table("F0=[br]\r\n41=A\r\n");
   t.set_rom(rom_with(kRomSize, 0x41, 0x10CDF, {0xF0, 0xFF, 0xFA, 0xF1, 0xFE}));
   dump_fixed_block(*t.ctx, 0x10CDF, 10, 1);
@@ -61,7 +61,7 @@ TEST(IntroDump, ControlBytesArePlainCodesHere) {
 }
 
 TEST(IntroDump, InvalidByteStopsTheBlockMidLine) {
-  TestContext t;
+  DumpFixture t;
   std::vector<uint8_t> rom = intro_rom();
   rom[kIntroStart + 20] = 0xC3;  // line 2, sixth byte, ROM offset 0x10B09
   t.set_rom(rom);
@@ -77,7 +77,7 @@ TEST(IntroDump, InvalidByteStopsTheBlockMidLine) {
 }
 
 TEST(IntroDump, FaultInBlockThreeLeavesBlocksFourAndFive) {
-  TestContext t;
+  DumpFixture t;
   std::vector<uint8_t> rom = intro_rom();
   rom[0x10CD7] = 0xEF;  // the last byte of block 3
   t.set_rom(rom);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "support/dump_fixture.h"
 #include "support/expected.h"
 #include "support/expected_headers.h"
-#include "support/memory_workspace.h"
 
 namespace quorin::test {
 namespace {
@@ -23,7 +23,7 @@ class PointerDumpTest : public testing::Test {
     t.set_rom(rom_with(kRomSize, fill, offset, bytes));
     dump_pointer_bank(*t.ctx, kBank, entry_index);
   }
-  TestContext t;
+  DumpFixture t;
   int32_t entry_index = 0;
 };
 
@@ -56,7 +56,7 @@ TEST_F(PointerDumpTest, WorkedExample) {
 TEST_F(PointerDumpTest, FirstPointerAtOrBelowTheTableStartDumpsNothing) {
   for (std::vector<uint8_t> table :
        {std::vector<uint8_t>{0x00, 0x40}, {0x00, 0x00}, {0xFF, 0x3F}}) {
-    TestContext fresh;
+    DumpFixture fresh;
     fresh.set_rom(rom_with(kRomSize, 0x00, kBank, table));
     int32_t index = 7;
     dump_pointer_bank(*fresh.ctx, kBank, index);
@@ -102,7 +102,7 @@ TEST_F(PointerDumpTest, InvalidByteEndsTheBankAtOnce) {
 
 TEST_F(PointerDumpTest, EveryInvalidByteIsReported) {
   for (int code = 0xC3; code <= 0xEF; ++code) {
-    TestContext fresh;
+    DumpFixture fresh;
     fresh.set_rom(rom_with(kRomSize, 0x00, kBank, {0x02, 0x40, static_cast<uint8_t>(code)}));
     int32_t index = 0;
     dump_pointer_bank(*fresh.ctx, kBank, index);
@@ -140,7 +140,7 @@ TEST(PointerDumpArguments, EachControlCodeTakesItsCountOfArgumentBytes) {
       {0xFE, "<CODE FE>\r\naaaaa<CODE FF>"}, {0xFF, "<CODE FF>"},
   };
   for (const Case& c : cases) {
-    TestContext t;
+    DumpFixture t;
     t.set_table("41=a\r\n");
     t.set_rom(
         rom_with(kRomSize, 0x00, kBank, {0x02, 0x40, c.code, 0x41, 0x41, 0x41, 0x41, 0x41, 0xFF}));
@@ -175,7 +175,7 @@ TEST_F(PointerDumpTest, CodeInTheWindowsLastByteReadsPastTheEnd) {
            // A pair code takes the end-of-window 0xFF as its argument, then ends there.
            Case{0xFA, "<FA><$FF><CODE FF>", 0x44000},
        }) {
-    TestContext fresh;
+    DumpFixture fresh;
     std::vector<uint8_t> rom = rom_with(kRomSize, 0x00, kBank, {0x04, 0x40, 0xFF, 0xFF, 0xFF});
     rom[kBankBase + 0xFFFF] = c.last_byte;
     rom[kBankBase + 0x10000] = 0x77;  // outside the window: never read
@@ -231,7 +231,7 @@ TEST_F(PointerDumpTest, GroupHeadsGrowPastFourDigits) {
 }
 
 TEST(RawBytes, ZerosPastTheWindowAndNothingForZero) {
-  TestContext t;
+  DumpFixture t;
   t.ctx->window.bytes[0xFFFE] = 0xAB;
   t.ctx->window.bytes[0xFFFF] = 0xCD;
   t.ctx->window.cursor = 0xFFFE;

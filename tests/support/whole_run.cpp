@@ -7,7 +7,7 @@
 
 #include "support/expected.h"
 #include "support/expected_headers.h"
-#include "support/memory_files.h"
+#include "support/memory_sinks.h"
 
 namespace quorin::test {
 
