@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 const std::string kNoDumpTable = table_not_found("table//table_dump.txt");
 const std::string kNoIntroTable = table_not_found("table//table_intro.txt");
 
-// The console of a ROM whose first bank holds one string of five bytes, the others empty tables.
+// The console of a ROM whose first bank holds the one string 41 42 FF, and no other string.
 std::string one_string_console() {
   return file_line(0x38000, 0x38005) + file_line(0x3C000, 0x3C000) + file_line(0x4C000, 0x4C000) +
          intro_console();
