@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/memory_workspace.h"
 #include "support/tool_runner.h"
 
@@ -44,17 +45,12 @@ const std::string kJapaneseName = "\xE3\x83\x86\xE3\x83\xBC\xE3\x83\x96\xE3\x83\
 // A name in Polish that is not there.
 const std::string kAbsentPolishName = "\xC5\x82\xC3\xB3\x64\xC5\xBA.txt";
 
-struct CheckRunCase {
-  const char* name;
+struct CheckRunCase : NamedCase {
   std::vector<std::string> args;
   int status;
   std::string out;
   std::string err;
 };
-
-void PrintTo(const CheckRunCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class CheckCommandLineCases : public testing::TestWithParam<CheckRunCase> {};
 
@@ -129,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kCheckTrouble,
                      "clean.txt: 4 entries, 0 errors, 0 warnings\r\n",
                      cannot_open("folder")}),
-    [](const testing::TestParamInfo<CheckRunCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The indented block that follows the README's line holding `marker` (after one empty line),
 // without its indent, one string a line.

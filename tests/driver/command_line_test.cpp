@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/expected.h"
 #include "support/expected_headers.h"
-#include "support/memory_files.h"
+#include "support/memory_sinks.h"
 #include "support/tool_runner.h"
 #include "support/whole_run.h"
 
@@ -22,8 +23,7 @@ namespace fs = std::filesystem;
 constexpr int kFailureStatus = 255;  // exit status -1 as the shell sees it
 const std::string kNoTable = table_not_found("table//table_dump.txt");
 
-struct FatalCase {
-  const char* name;
+struct FatalCase : NamedCase {
   std::function<void(const ToolDirectory&)> prepare;
   std::vector<std::string> args;
   int status;
@@ -31,10 +31,6 @@ struct FatalCase {
   std::string err;
   std::vector<std::string> files_absent;
 };
-
-void PrintTo(const FatalCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class CommandLineCases : public testing::TestWithParam<FatalCase> {};
 
@@ -68,88 +64,87 @@ void script_on_full_disk(const ToolDirectory& dir) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fatal, CommandLineCases,
-    testing::Values(FatalCase{"NoArguments",
-                              rom_and_text,
-                              {},
-                              kFailureStatus,
-                              "",
-                              "ERROR - no ROM args\r\n",
-                              {"text/script.txt"}},
-                    FatalCase{"KeywordOnly",
-                              rom_and_text,
-                              {"DUMP_TEXT"},
-                              kFailureStatus,
-                              "",
-                              "ERROR - no ROM file\r\n",
-                              {"text/script.txt"}},
-                    FatalCase{"MissingRom",
-                              rom_and_text,
-                              {"DUMP_TEXT", "absent.gb"},
-                              kFailureStatus,
-                              "",
-                              "ERROR - no ROM file\r\n",
-                              {"text/script.txt"}},
-                    FatalCase{"RomIsADirectory",
-                              rom_and_text,
-                              {"DUMP_TEXT", "text"},
-                              kFailureStatus,
-                              "",
-                              "ERROR - no ROM file\r\n",
-                              {"text/script.txt"}},
-                    FatalCase{"WrongKeywordIsSilent",
-                              rom_and_text,
-                              {"dump_text", "game.gb"},
-                              0,
-                              "",
-                              "",
-                              {"text/script.txt", "text/script_intro.txt"}},
-                    FatalCase{"KeywordWithATailIsSilent",
-                              rom_and_text,
-                              {"DUMP_TEXTS", "game.gb"},
-                              0,
-                              "",
-                              "",
-                              {"text/script.txt", "text/script_intro.txt"}},
-                    FatalCase{"KeywordCutShortIsSilent",
-                              rom_and_text,
-                              {"DUMP_TEX", "game.gb"},
-                              0,
-                              "",
-                              "",
-                              {"text/script.txt", "text/script_intro.txt"}},
-                    FatalCase{"ArgumentsInTheWrongOrderFindNoRom",
-                              rom_and_text,
-                              {"game.gb", "DUMP_TEXT"},
-                              kFailureStatus,
-                              "",
-                              "ERROR - no ROM file\r\n",
-                              {"text/script.txt", "text/script_intro.txt"}},
-                    FatalCase{"WrongKeywordStillNeedsTheRom",
-                              rom_and_text,
-                              {"dump_text", "absent.gb"},
-                              kFailureStatus,
-                              "",
-                              "ERROR - no ROM file\r\n",
-                              {"text/script.txt"}},
-                    FatalCase{
-                        "NoTextDirectory",
-                        [](const ToolDirectory& dir) { dir.write_file("game.gb", zero_rom()); },
-                        {"DUMP_TEXT", "game.gb"},
-                        kFailureStatus,
-                        kNoTable,
-                        "ERROR - no TEXT dir\r\n",
-                        {"text"}},
-                    FatalCase{"ScriptOnFullDisk",
-                              script_on_full_disk,
-                              {"DUMP_TEXT", "game.gb"},
-                              kFailureStatus,
-                              kNoTable + crlf("\n[FILE] 038000-038000\n[FILE] 03C000-03C000"
-                                              "\n[FILE] 04C000-04C000"),
-                              "ERROR - TEXT write failed\r\n",
-                              {"text/script_intro.txt"}}),
-    [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fatal, CommandLineCases,
+                         testing::Values(FatalCase{"NoArguments",
+                                                   rom_and_text,
+                                                   {},
+                                                   kFailureStatus,
+                                                   "",
+                                                   "ERROR - no ROM args\r\n",
+                                                   {"text/script.txt"}},
+                                         FatalCase{"KeywordOnly",
+                                                   rom_and_text,
+                                                   {"DUMP_TEXT"},
+                                                   kFailureStatus,
+                                                   "",
+                                                   "ERROR - no ROM file\r\n",
+                                                   {"text/script.txt"}},
+                                         FatalCase{"MissingRom",
+                                                   rom_and_text,
+                                                   {"DUMP_TEXT", "absent.gb"},
+                                                   kFailureStatus,
+                                                   "",
+                                                   "ERROR - no ROM file\r\n",
+                                                   {"text/script.txt"}},
+                                         FatalCase{"RomIsADirectory",
+                                                   rom_and_text,
+                                                   {"DUMP_TEXT", "text"},
+                                                   kFailureStatus,
+                                                   "",
+                                                   "ERROR - no ROM file\r\n",
+                                                   {"text/script.txt"}},
+                                         FatalCase{"WrongKeywordIsSilent",
+                                                   rom_and_text,
+                                                   {"dump_text", "game.gb"},
+                                                   0,
+                                                   "",
+                                                   "",
+                                                   {"text/script.txt", "text/script_intro.txt"}},
+                                         FatalCase{"KeywordWithATailIsSilent",
+                                                   rom_and_text,
+                                                   {"DUMP_TEXTS", "game.gb"},
+                                                   0,
+                                                   "",
+                                                   "",
+                                                   {"text/script.txt", "text/script_intro.txt"}},
+                                         FatalCase{"KeywordCutShortIsSilent",
+                                                   rom_and_text,
+                                                   {"DUMP_TEX", "game.gb"},
+                                                   0,
+                                                   "",
+                                                   "",
+                                                   {"text/script.txt", "text/script_intro.txt"}},
+                                         FatalCase{"ArgumentsInTheWrongOrderFindNoRom",
+                                                   rom_and_text,
+                                                   {"game.gb", "DUMP_TEXT"},
+                                                   kFailureStatus,
+                                                   "",
+                                                   "ERROR - no ROM file\r\n",
+                                                   {"text/script.txt", "text/script_intro.txt"}},
+                                         FatalCase{"WrongKeywordStillNeedsTheRom",
+                                                   rom_and_text,
+                                                   {"dump_text", "absent.gb"},
+                                                   kFailureStatus,
+                                                   "",
+                                                   "ERROR - no ROM file\r\n",
+                                                   {"text/script.txt"}},
+                                         FatalCase{"NoTextDirectory",
+                                                   [](const ToolDirectory& dir) {
+                                                     dir.write_file("game.gb", zero_rom());
+                                                   },
+                                                   {"DUMP_TEXT", "game.gb"},
+                                                   kFailureStatus,
+                                                   kNoTable,
+                                                   "ERROR - no TEXT dir\r\n",
+                                                   {"text"}},
+                                         FatalCase{"ScriptOnFullDisk",
+                                                   script_on_full_disk,
+                                                   {"DUMP_TEXT", "game.gb"},
+                                                   kFailureStatus,
+                                                   kNoTable + empty_banks_console(),
+                                                   "ERROR - TEXT write failed\r\n",
+                                                   {"text/script_intro.txt"}}),
+                         CaseName());
 
 // Words after the ROM's path change nothing. Earlier scripts with other bytes are replaced whole
 // and kept under numbered names.
@@ -173,15 +168,10 @@ TEST(CommandLine, ExtraArgumentsAreIgnoredAndEarlierScriptsAreKept) {
 
 // A ROM that cannot be positioned would read as zeros at every offset: it is refused before a
 // byte of it is read, whatever the keyword.
-struct PipeCase {
-  const char* name;
+struct PipeCase : NamedCase {
   RomPipe::Kind kind;
   const char* keyword;
 };
-
-void PrintTo(const PipeCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RomPipeCases : public testing::TestWithParam<PipeCase> {};
 
@@ -211,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PipeCase{"AnonymousPipeWrongKeyword", RomPipe::Kind::kAnonymous, "dump_text"},
                     PipeCase{"NamedPipe", RomPipe::Kind::kNamed, "DUMP_TEXT"},
                     PipeCase{"NamedPipeWrongKeyword", RomPipe::Kind::kNamed, "dump_text"}),
-    [](const testing::TestParamInfo<PipeCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(CommandLine, StandardInputRedirectedFromAFileIsDumped) {
 #ifdef _WIN32
@@ -239,14 +229,9 @@ TEST(CommandLine, WholeRunWritesBothScriptsAndTheConsoleByteForByte) {
 
 // ROM names in scripts that no single code page holds, in a working folder named in Japanese:
 // the same run, byte for byte, as under an ASCII name.
-struct RomName {
-  const char* name;
+struct RomName : NamedCase {
   std::string path;
 };
-
-void PrintTo(const RomName& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class AnyRomName : public testing::TestWithParam<RomName> {};
 
@@ -268,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RomName{"OutsideTheBasicPlaneWithASpace", "my game \xF0\x9F\x8E\xAE.gb"},
                     RomName{"InAFolderNamedInJapanese",
                             "\xE3\x83\xAD\xE3\x83\xA0/\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0.gb"}),
-    [](const testing::TestParamInfo<RomName>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace quorin::test

@@ -14,9 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/expected.h"
 #include "support/expected_headers.h"
-#include "support/memory_files.h"
+#include "support/memory_sinks.h"
 #include "support/tool_runner.h"
 #include "support/whole_run.h"
 
@@ -68,17 +69,12 @@ std::string console_keeping(const std::string& main_kept, const std::string& int
   return out;
 }
 
-struct KeepCase {
-  const char* name;
+struct KeepCase : NamedCase {
   Files before;                // text/ before the run
   Files after;                 // every file of text/ after it
   std::string main_kept = "";  // the name the main script is kept under, or ""
   std::string intro_kept = "";
 };
-
-void PrintTo(const KeepCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class ScriptKeeping : public testing::TestWithParam<KeepCase> {};
 
@@ -138,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeepCase{"UnfinishedFilesOfAStoppedRunAreCleanedUp",
                  {{"script.unfinished.txt", "half"}, {"script_intro.unfinished.txt", "half"}},
                  {{"script.txt", kMain}, {"script_intro.txt", kIntro}}}),
-    [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Run after run, as a translator edits: each differing script gets the next number, and a run
 // that writes what is already there keeps nothing and says nothing.
@@ -368,8 +364,7 @@ TEST(ScriptKeeping, ReplacedScriptKeepsTheEarlierOnesPermissions) {
 // through in place as it always was, with nothing kept; an earlier script that cannot be written
 // stops the run where its script is created; a folder that takes no new file gets its scripts
 // written in place.
-struct PlaceCase {
-  const char* name;
+struct PlaceCase : NamedCase {
   std::function<void(const ToolDirectory&)> prepare;  // after the ROM and an open text/
   int status;
   std::string out;
@@ -377,10 +372,6 @@ struct PlaceCase {
   Files after;  // every file of text/ afterwards (links read through)
   std::function<void(const ToolDirectory&)> check;  // anything else to check, or empty
 };
-
-void PrintTo(const PlaceCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class ScriptPlaces : public testing::TestWithParam<PlaceCase> {};
 
@@ -490,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "ERROR - no TEXT dir\r\n",
                               {},
                               {}}),
-    [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A pipe as the script is written through: what comes out of it is the script.
 TEST(ScriptPlaces, PipeTakesTheScript) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver/job.h"
+#include "support/cases.h"
 #include "support/expected.h"
 #include "support/expected_headers.h"
 #include "support/memory_workspace.h"
@@ -58,17 +59,12 @@ JobResult run_job(const std::vector<uint8_t>& rom, const std::string& table) {
 // ---------------------------------------------------------------------------------------------
 // ROM images, with empty tables: every byte renders as its token.
 
-struct RomCase {
-  const char* name;
+struct RomCase : NamedCase {
   std::function<std::vector<uint8_t>()> rom;
   std::string console;
   std::string main;  // after the header
   std::string intro;
 };
-
-void PrintTo(const RomCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // Where two long texts first differ (their common length when one is a prefix of the other).
 size_t first_difference(const std::string& a, const std::string& b) {
@@ -140,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         RomCase{"AllZero", [] { return std::vector<uint8_t>(kFullRomSize, 0x00); },
                 empty_banks_console() + intro_console(), empty_banks(), intro_of("<$00>")},
         RomCase{"AllFF", [] { return std::vector<uint8_t>(kFullRomSize, 0xFF); },
-                "\r\n[FILE] 038000-044000\r\n[FILE] 03C000-048000\r\n[FILE] 04C000-058000" +
-                    intro_console(),
+                file_line(0x38000, 0x44000) + file_line(0x3C000, 0x48000) +
+                    file_line(0x4C000, 0x58000) + intro_console(),
                 all_ff_bank(0x38000, 0x0000) + all_ff_bank(0x3C000, 0x6000) +
                     all_ff_bank(0x4C000, 0xC000),
                 intro_of("<$FF>")},
@@ -150,17 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
                 intro_of("<$01>")},
         RomCase{
             "EndsInsideFirstBank", ends_inside_first_bank,
-            not_whole_rom(0x3C002) +
-                "\r\n[FILE] 038000-044000\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000" +
-                intro_console(),
+            not_whole_rom(0x3C002) + file_line(0x38000, 0x44000) + file_line(0x3C000, 0x3C000) +
+                file_line(0x4C000, 0x4C000) + intro_console(),
             group(0x38002, 0, 1, repeat("<$01>", 0x3FFE) + repeat("<$00>", 0x8000) + "<CODE FF>") +
                 trailer(0x38000, 0x44000) + trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000),
             intro_of("<$01>")},
         RomCase{
             "EndsInsideLastBank", ends_inside_last_bank,
-            not_whole_rom(0x4C010) +
-                "\r\n[FILE] 038000-038004\r\n[FILE] 03C000-03C004\r\n[FILE] 04C000-058000" +
-                intro_console(),
+            not_whole_rom(0x4C010) + file_line(0x38000, 0x38004) + file_line(0x3C000, 0x3C004) +
+                file_line(0x4C000, 0x58000) + intro_console(),
             group(0x38002, 0, 1, "<$01><CODE FF>") + trailer(0x38000, 0x38004) +
                 group(0x3C002, 1, 1, "<$02><CODE FF>") + trailer(0x3C000, 0x3C004) +
                 group(0x4C002, 2, 1, repeat("<$03>", 14) + repeat("<$00>", 0xBFF0) + "<CODE FF>") +
@@ -173,21 +167,31 @@ INSTANTIATE_TEST_SUITE_P(
                   if (offset == 0x10CE3) return std::string("<$02>");
                   return std::string("<$00>");
                 })}),
-    [](const testing::TestParamInfo<RomCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // Table files, over a ROM whose first bank holds the string 41 42 FF and whose intro is zero.
 
-struct TableCase {
-  const char* name;
+const std::string kNoDumpTable = table_not_found("table//table_dump.txt");
+const std::string kNoIntroTable = table_not_found("table//table_intro.txt");
+
+// The console of a ROM whose first bank holds the one string 41 42 FF, and no other string.
+std::string one_string_console() {
+  return file_line(0x38000, 0x38005) + file_line(0x3C000, 0x3C000) + file_line(0x4C000, 0x4C000) +
+         intro_console();
+}
+
+// The main script of that ROM with `body` for its string.
+std::string one_string_main(const std::string& body) {
+  return kExpectedMainHeader + group(0x38002, 0, 1, body) + trailer(0x38000, 0x38005) +
+         trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000);
+}
+
+struct TableCase : NamedCase {
   std::function<std::string()> table;
   std::string string_body;  // the rendering of 41 42 FF
   std::string zero_token;   // the rendering of 0x00 in the intro
 };
-
-void PrintTo(const TableCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class HostileTable : public testing::TestWithParam<TableCase> {};
 
@@ -198,11 +202,8 @@ TEST_P(HostileTable, RendersWhatItsLinesDefine) {
   const JobResult r = run_job(rom, c.table());
   EXPECT_EQ(r.status, kExitSuccess);
   EXPECT_EQ(r.errors, "");
-  EXPECT_EQ(r.console, "\r\n[FILE] 038000-038005\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000" +
-                           intro_console());
-  EXPECT_EQ(r.main, kExpectedMainHeader + group(0x38002, 0, 1, c.string_body) +
-                        trailer(0x38000, 0x38005) + trailer(0x3C000, 0x3C000) +
-                        trailer(0x4C000, 0x4C000));
+  EXPECT_EQ(r.console, one_string_console());
+  EXPECT_EQ(r.main, one_string_main(c.string_body));
   EXPECT_EQ(r.intro, intro_of(c.zero_token));
 }
 
@@ -250,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TableCase{"ValuesHoldingLineEndBytesAlone",
                               [] { return std::string("41=\rA\r\n42=B\rC\r\n00=\n"); },
                               "<$41>B<CODE FF>", "<$00>"}),
-    [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // A table file whose reading fails part-way, as on a failing disk.
@@ -306,13 +307,8 @@ TEST(HostileTableRead, AnErrorPartWayIsReportedAndTheLineItCutIsDropped) {
   StringSink errors;
   EXPECT_EQ(exit_status(run_dump_text(*t.ctx, workspace, errors)), kExitSuccess);
   EXPECT_EQ(errors.bytes, "");
-  EXPECT_EQ(t.console.bytes,
-            "\r\nTable file not found: table//table_dump.txt"
-            "\r\n[FILE] 038000-038005\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000" +
-                intro_console());
-  EXPECT_EQ(workspace.files.scripts[kMainScriptPath],
-            kExpectedMainHeader + group(0x38002, 0, 1, "A<$42><CODE FF>") +
-                trailer(0x38000, 0x38005) + trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000));
+  EXPECT_EQ(t.console.bytes, kNoDumpTable + one_string_console());
+  EXPECT_EQ(workspace.files.scripts[kMainScriptPath], one_string_main("A<$42><CODE FF>"));
   EXPECT_EQ(workspace.files.scripts[kIntroScriptPath], intro_of("-"));
 }
 
@@ -382,11 +378,7 @@ TEST(HostileRandom, EveryBankAndBlockIsReportedOnceAndBothScriptsAreWhole) {
 // ---------------------------------------------------------------------------------------------
 // The working directory itself, end to end.
 
-const std::string kNoDumpTable = table_not_found("table//table_dump.txt");
-const std::string kNoIntroTable = table_not_found("table//table_intro.txt");
-
-struct DirectoryCase {
-  const char* name;
+struct DirectoryCase : NamedCase {
   std::function<void(const ToolDirectory&)> prepare;
   int status;
   std::string out;
@@ -395,10 +387,6 @@ struct DirectoryCase {
   std::string intro;  // the whole intro script, or "" when it must not exist as a file
   std::vector<std::pair<std::string, std::string>> kept;  // files that must keep their bytes
 };
-
-void PrintTo(const DirectoryCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class HostileDirectory : public testing::TestWithParam<DirectoryCase> {};
 
@@ -461,17 +449,6 @@ std::string utf16(const std::string& ascii, bool big_endian) {
 }
 
 const std::string kOneStringTable = "41=A\r\n42=B\r\n00=.\r\n";
-
-std::string one_string_console() {
-  return "\r\n[FILE] 038000-038005\r\n[FILE] 03C000-03C000\r\n[FILE] 04C000-04C000" +
-         intro_console();
-}
-
-// The main script of one_string_rom() with `body` for its string.
-std::string one_string_main(const std::string& body) {
-  return kExpectedMainHeader + group(0x38002, 0, 1, body) + trailer(0x38000, 0x38005) +
-         trailer(0x3C000, 0x3C000) + trailer(0x4C000, 0x4C000);
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Directory, HostileDirectory,
@@ -567,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(
                       one_string_main("AB<CODE FF>"),
                       intro_of("."),
                       {}}),
-    [](const testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace quorin::test

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/expected.h"
 #include "support/expected_headers.h"
 #include "support/memory_workspace.h"
@@ -26,26 +27,20 @@ class JobTest : public testing::Test {
 
 // Intro bytes are zero in these ROMs; the first intro line shows how byte 0x00 was rendered.
 std::string first_intro_line(const std::string& script) {
-  const std::string header =
-      kExpectedIntroHeader + std::string("#JMP($10AF5)\r\n\r\n\r\n//[010AF5]\r\n\r\n");
+  const std::string header = kExpectedIntroHeader + block_head(0x10AF5);
   EXPECT_EQ(script.substr(0, header.size()), header);
   return script.substr(header.size(), script.find("\r\n", header.size()) - header.size());
 }
 
 // Which table renders the intro: each job loads its own, and a table that cannot be read leaves
 // the one before it in force.
-struct TableCase {
-  const char* name;
+struct TableCase : NamedCase {
   const char* dump_table;   // nullptr: no such file
   const char* intro_table;  // nullptr: no such file
   bool intro_unreadable;    // the intro table opens but its first read fails
   std::string first_intro_line;
   bool intro_reported;  // "Table file not found: table//table_intro.txt" on the console
 };
-
-void PrintTo(const TableCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class JobTables : public JobTest, public testing::WithParamInterface<TableCase> {};
 
@@ -56,7 +51,7 @@ TEST_P(JobTables, FirstIntroLineShowsTheTableInForce) {
   if (c.intro_unreadable) workspace.unreadable.push_back(kIntroTablePath);
   EXPECT_EQ(run(), kExitSuccess);
   EXPECT_EQ(first_intro_line(workspace.scripts[kIntroScriptPath]), c.first_intro_line);
-  const std::string report = "\r\nTable file not found: table//table_intro.txt";
+  const std::string report = table_not_found("table//table_intro.txt");
   EXPECT_EQ(t.console.bytes.find(report) != std::string::npos, c.intro_reported);
   EXPECT_EQ(t.console.bytes.find("table_dump.txt") != std::string::npos, c.dump_table == nullptr);
   EXPECT_EQ(errors.bytes, "");
@@ -81,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "// nothing for byte 00\r\n", false, zero_tokens(15), false},
                     TableCase{"NoTableAtAllGivesTokens", nullptr, nullptr, false, zero_tokens(15),
                               true}),
-    [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(JobTest, MissingIntroTableIsReportedBetweenTheTwoDumps) {
   workspace.tables[kDumpTablePath] = "00=d\r\n";
@@ -93,7 +88,7 @@ TEST_F(JobTest, MissingIntroTableIsReportedBetweenTheTwoDumps) {
 TEST_F(JobTest, MainScriptThatCannotBeCreatedStopsAfterItsTableLoad) {
   workspace.uncreatable.push_back(kMainScriptPath);
   EXPECT_EQ(run(), kExitFailure);
-  EXPECT_EQ(t.console.bytes, "\r\nTable file not found: table//table_dump.txt");
+  EXPECT_EQ(t.console.bytes, table_not_found("table//table_dump.txt"));
   EXPECT_EQ(errors.bytes, "ERROR - no TEXT dir\r\n");
   EXPECT_TRUE(workspace.scripts.empty());
 }
@@ -123,7 +118,7 @@ TEST_F(JobTest, WriteThatFailsInsideABankStopsTheDumpThere) {
   t.set_rom(rom);
   workspace.script_fail_after = 1000;
   EXPECT_EQ(run(), kExitFailure);
-  EXPECT_EQ(t.console.bytes, "\r\nTable file not found: table//table_dump.txt");
+  EXPECT_EQ(t.console.bytes, table_not_found("table//table_dump.txt"));
   EXPECT_EQ(errors.bytes, "ERROR - TEXT write failed\r\n");
   EXPECT_EQ(workspace.scripts.count(kIntroScriptPath), 0u);
 }
@@ -165,12 +160,10 @@ TEST_F(JobTest, DumpFaultsEverywhereStillEndWithSuccess) {
   EXPECT_EQ(errors.bytes, "");
   EXPECT_EQ(workspace.scripts[kMainScriptPath].substr(0, sizeof kExpectedMainHeader - 1),
             kExpectedMainHeader);
-  EXPECT_EQ(workspace.scripts[kIntroScriptPath],
-            kExpectedIntroHeader + std::string("#JMP($10AF5)\r\n\r\n\r\n//[010AF5]\r\n\r\n"
-                                               "#JMP($10BE5)\r\n\r\n\r\n//[010BE5]\r\n\r\n"
-                                               "#JMP($10CD5)\r\n\r\n\r\n//[010CD5]\r\n\r\n"
-                                               "#JMP($10CD8)\r\n\r\n\r\n//[010CD8]\r\n\r\n"
-                                               "#JMP($10CDF)\r\n\r\n\r\n//[010CDF]\r\n\r\n"));
+  // Each block faults at its first byte: only the heads are left, one after the other.
+  EXPECT_EQ(workspace.scripts[kIntroScriptPath], kExpectedIntroHeader + block_head(0x10AF5) +
+                                                     block_head(0x10BE5) + block_head(0x10CD5) +
+                                                     block_head(0x10CD8) + block_head(0x10CDF));
 }
 
 // A write that fails part-way leaves the earlier scripts as they were and no file of the run.

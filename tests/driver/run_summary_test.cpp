@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/run_context.h"
+#include "support/cases.h"
 #include "support/memory_workspace.h"
 #include "support/whole_run.h"
 
@@ -33,15 +34,10 @@ const std::string kWritten =
     "Both scripts are written, text\\script.txt and "
     "text\\script_intro.txt, but check them:\r\n";
 
-struct SummaryCase {
-  const char* name;
+struct SummaryCase : NamedCase {
   void (*change)(RunReport&);
   std::string summary;
 };
-
-void PrintTo(const SummaryCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class RunSummary : public testing::TestWithParam<SummaryCase> {};
 
@@ -148,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "another program? The intro script you had is as it was.\r\n"
                     "Your earlier text\\script.txt had other text: it is kept as "
                     "text\\script.1.txt.\r\n"}),
-    [](const testing::TestParamInfo<SummaryCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The job sequence fills the report the summary is written from.
 TEST(RunSummary, TheJobSequenceReportsWhatItDid) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/tool_runner.h"
 
 namespace quorin::test {
@@ -39,15 +40,10 @@ std::wstring utf16_of(const std::string& text) {
   return std::wstring(buffer.data(), length);
 }
 
-struct NameCase {
-  const char* name;
+struct NameCase : NamedCase {
   std::wstring wide;
   std::string utf8;
 };
-
-void PrintTo(const NameCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class BothWays : public testing::TestWithParam<NameCase> {};
 
@@ -81,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"LastThreeBytes", units({0xFFFF}), "\xEF\xBF\xBF"},
         NameCase{"FirstFourBytes", units({0xD800, 0xDC00}), "\xF0\x90\x80\x80"},
         NameCase{"LastFourBytes", units({0xDBFF, 0xDFFF}), "\xF4\x8F\xBF\xBF"}),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Utf8ToUtf16, RefusesWhatIsNotUtf8) {
   for (const char* text : {"\x80",              // a trail byte alone

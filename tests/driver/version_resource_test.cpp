@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
+
 namespace quorin::test {
 namespace {
 
@@ -14,14 +16,9 @@ namespace fs = std::filesystem;
 
 constexpr DWORD kFixedInfoSignature = 0xFEEF04BD;
 
-struct Program {
-  const char* name;
+struct Program : NamedCase {
   fs::path file;
 };
-
-void PrintTo(const Program& p, std::ostream* os) {
-  *os << p.name;
-}
 
 // The version resource of file; empty when it has none.
 std::vector<char> version_info(const fs::path& file) {
@@ -79,9 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, VersionResource,
                          testing::Values(Program{"Dump", QUORIN_DUMP_EXE},
                                          Program{"TableCheck", QUORIN_TABLE_CHECK_EXE},
                                          Program{"DropTarget", QUORIN_DROP_EXE}),
-                         [](const testing::TestParamInfo<Program>& info) {
-                           return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST(VersionResource, DescriptionsTellTheProgramsApart) {
   std::vector<char> dump = version_info(QUORIN_DUMP_EXE);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/windows_api.h"
+#include "support/cases.h"
 #include "support/expected.h"
 #include "support/tool_runner.h"
 #include "support/whole_run.h"
@@ -115,15 +116,10 @@ TEST(DropTarget, DumpsARomWithAPathLongerThan260Characters) {
 }
 
 // Drops that are refused before anything is written: text\ keeps exactly what it held.
-struct RefusalCase {
-  const char* name;
+struct RefusalCase : NamedCase {
   std::vector<std::string> dropped;  // relative to the folder above the package
   std::string said;                  // before "Nothing was written."; "" for the usage
 };
-
-void PrintTo(const RefusalCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class DropRefusal : public testing::TestWithParam<RefusalCase> {};
 
@@ -179,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OwnScript", {kPackage + "/text/script.txt"}, kOwnFile + "@" + kOwnFileAdvice},
         RefusalCase{
             "OwnKeptScript", {kPackage + "/text/script.1.txt"}, kOwnFile + "@" + kOwnFileAdvice}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The summary after a dump tells what happened, in the words of the console's lines.
 TEST(DropTarget, SummaryOfEachOutcome) {

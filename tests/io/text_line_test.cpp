@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "support/memory_files.h"
+#include "support/memory_sinks.h"
 
 namespace quorin::test {
 namespace {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "driver/job.h"
+#include "support/cases.h"
+#include "support/expected.h"
 
 namespace quorin::test {
 namespace {
@@ -22,15 +24,10 @@ std::string bytes_of(const std::string& path) {
   return bytes.str();
 }
 
-struct ShippedFile {
-  const char* name;
+struct ShippedFile : NamedCase {
   std::string path;
   bool ascii;  // Notepad on any code page shows it right; else UTF-8 (a Markdown viewer's)
 };
-
-void PrintTo(const ShippedFile& f, std::ostream* os) {
-  *os << f.name;
-}
 
 class ShippedText : public testing::TestWithParam<ShippedFile> {};
 
@@ -64,22 +61,23 @@ INSTANTIATE_TEST_SUITE_P(
                     ShippedFile{"ExampleDumpTable", QUORIN_EXAMPLE_TABLES "/table_dump.txt", true},
                     ShippedFile{"ExampleIntroTable", QUORIN_EXAMPLE_TABLES "/table_intro.txt",
                                 true}),
-    [](const testing::TestParamInfo<ShippedFile>& info) { return std::string(info.param.name); });
+    CaseName());
 
-// Each kind of line the tool prints, as it starts.
-const char* const kConsoleLines[] = {
-    "WARNING - not a whole ROM: it ends at",
-    "[FILE] ",
-    "Table file not found: table//table_dump.txt",
-    "[LAYER2] CRASH ",
-    "[LAYER2] BAD DUMP COUNT = -",
-    "The earlier text//script.txt differs: kept as text//script.1.txt",
+// Each kind of line the tool prints: how it starts, or one such line whole (without its line
+// break).
+const std::string kConsoleLines[] = {
+    kNotWholeRomStart,
+    kFileLineStart,
+    table_not_found("table//table_dump.txt").substr(2),
+    kCrashLineStart,
+    std::string(kBadCountLineStart) + "-",
+    kept_line("text//script.txt", "text//script.1.txt").substr(2),
 };
 
 TEST(Guides, ExplainEveryLineTheToolPrints) {
   for (const char* guide : {QUORIN_QUICKSTART_TXT, QUORIN_README, QUORIN_WINDOWS_GUIDE}) {
     const std::string text = bytes_of(guide);
-    for (const char* line : kConsoleLines)
+    for (const std::string& line : kConsoleLines)
       EXPECT_NE(text.find(line), std::string::npos) << guide << " lacks " << line;
     for (const char* message :
          {kNoRomArgsMessage, kNoRomFileMessage, kNoTextDirMessage, kWriteFailedMessage}) {

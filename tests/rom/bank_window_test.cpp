@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "support/memory_workspace.h"
+#include "support/dump_fixture.h"
 
 namespace quorin::test {
 namespace {
@@ -28,7 +28,7 @@ class BankWindowTest : public testing::Test {
     load_bank_window(window(), *t.ctx->rom, address);
   }
   BankWindow& window() { return t.ctx->window; }
-  TestContext t;
+  DumpFixture t;
 };
 
 TEST_F(BankWindowTest, IndexFourThousandHoldsTheLoadedAddress) {

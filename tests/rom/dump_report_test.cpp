@@ -5,8 +5,9 @@
 #include <string>
 
 #include "rom/script_format.h"
+#include "support/dump_fixture.h"
+#include "support/expected.h"
 #include "support/expected_headers.h"
-#include "support/memory_workspace.h"
 
 namespace quorin::test {
 namespace {
@@ -16,19 +17,19 @@ TEST(DumpReport, SlashLineIs58Slashes) {
 }
 
 TEST(DumpReport, FileTrailerPadsOffsetsToSixDigits) {
-  TestContext t;
+  DumpFixture t;
   write_file_trailer(t.ctx->script, 0x38000, 0x1234);
   EXPECT_EQ(t.script_bytes(),
             std::string("\r\n//[FILE] 038000-001234") + kExpectedSlashLine + "\r\n\r\n\r\n");
 }
 
 TEST(DumpReport, CrashNamesTheOffsetOneBeforeTheByte) {
-  TestContext t;
+  DumpFixture t;
   t.set_rom(std::vector<uint8_t>(0x40000, 0x00));
   load_bank_window(t.ctx->window, *t.ctx->rom, 0x38000);
   t.ctx->window.cursor = 0x4007;  // just past the byte at ROM offset 0x38006
   report_invalid_byte(*t.ctx, 0xC5, 0x38000 - 0x4000);
-  EXPECT_EQ(t.console.bytes, "\r\n[LAYER2] CRASH 00C5 @ 38005");
+  EXPECT_EQ(t.console.bytes, crash_line(0xC5, 0x38005));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/dump_fixture.h"
 #include "support/expected.h"
-#include "support/memory_workspace.h"
 
 namespace quorin::test {
 namespace {
@@ -39,7 +39,7 @@ std::string token_lines(uint32_t from, int width, int lines) {
 }
 
 TEST(IntroDump, AllFiveBlocksInOrder) {
-  TestContext t;
+  DumpFixture t;
   t.set_rom(intro_rom());
   dump_fixed_blocks(*t.ctx);
   EXPECT_EQ(t.script_bytes(),
@@ -52,7 +52,7 @@ TEST(IntroDump, AllFiveBlocksInOrder) {
 }
 
 TEST(IntroDump, ControlBytesArePlainCodesHere) {
-  TestContext t;
+  DumpFixture t;
   t.set_table("F0=[br]\r\n41=A\r\n");
   t.set_rom(rom_with(kRomSize, 0x41, 0x10CDF, {0xF0, 0xFF, 0xFA, 0xF1, 0xFE}));
   dump_fixed_block(*t.ctx, 0x10CDF, 10, 1);
@@ -61,7 +61,7 @@ TEST(IntroDump, ControlBytesArePlainCodesHere) {
 }
 
 TEST(IntroDump, InvalidByteStopsTheBlockMidLine) {
-  TestContext t;
+  DumpFixture t;
   std::vector<uint8_t> rom = intro_rom();
   rom[kIntroStart + 20] = 0xC3;  // line 2, sixth byte, ROM offset 0x10B09
   t.set_rom(rom);
@@ -71,13 +71,13 @@ TEST(IntroDump, InvalidByteStopsTheBlockMidLine) {
     partial += token(static_cast<uint8_t>(i));
   const std::string expected_start = block_head(0x10AF5) + partial + block_head(0x10BE5);
   EXPECT_EQ(t.script_bytes().substr(0, expected_start.size()), expected_start);
-  EXPECT_EQ(t.console.bytes,
-            "\r\n[LAYER2] CRASH 00C3 @ 10B08\r\n[FILE] 010BE5-010CD5\r\n[FILE] 010CD5-010CD8"
-            "\r\n[FILE] 010CD8-010CDF\r\n[FILE] 010CDF-010CE9");
+  EXPECT_EQ(t.console.bytes, crash_line(0xC3, 0x10B08) + file_line(0x010BE5, 0x010CD5) +
+                                 file_line(0x010CD5, 0x010CD8) + file_line(0x010CD8, 0x010CDF) +
+                                 file_line(0x010CDF, 0x010CE9));
 }
 
 TEST(IntroDump, FaultInBlockThreeLeavesBlocksFourAndFive) {
-  TestContext t;
+  DumpFixture t;
   std::vector<uint8_t> rom = intro_rom();
   rom[0x10CD7] = 0xEF;  // the last byte of block 3
   t.set_rom(rom);
@@ -89,9 +89,9 @@ TEST(IntroDump, FaultInBlockThreeLeavesBlocksFourAndFive) {
                                    token_lines(490, 10, 1) + block_close(0x010CDF, 0x010CE9);
   ASSERT_GE(script.size(), expected_end.size());
   EXPECT_EQ(script.substr(script.size() - expected_end.size()), expected_end);
-  EXPECT_EQ(t.console.bytes,
-            "\r\n[FILE] 010AF5-010BE5\r\n[FILE] 010BE5-010CD5\r\n[LAYER2] CRASH 00EF @ 10CD6"
-            "\r\n[FILE] 010CD8-010CDF\r\n[FILE] 010CDF-010CE9");
+  EXPECT_EQ(t.console.bytes, file_line(0x010AF5, 0x010BE5) + file_line(0x010BE5, 0x010CD5) +
+                                 crash_line(0xEF, 0x10CD6) + file_line(0x010CD8, 0x010CDF) +
+                                 file_line(0x010CDF, 0x010CE9));
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 
 #include "io/numbers.h"
 #include "rom/pointer_dump.h"
-#include "support/memory_workspace.h"
+#include "support/dump_fixture.h"
+#include "support/expected.h"
 
 namespace quorin::test {
 namespace {
@@ -94,13 +95,14 @@ TEST(Lossless, ScriptReadsBackToEachStringsRomBytes) {
     next += static_cast<uint32_t>(strings.back().size());
   }
 
-  TestContext t;
+  DumpFixture t;
   t.set_table(distinct_table());
   t.set_rom(rom);
   int32_t entry_index = 0;
   dump_pointer_bank(*t.ctx, kBank, entry_index);
   const std::string& script = t.script_bytes();
-  ASSERT_EQ(t.console.bytes.substr(0, 9), "\r\n[FILE] ");
+  const std::string section_end = "\r\n" + std::string(kFileLineStart);
+  ASSERT_EQ(t.console.bytes.substr(0, section_end.size()), section_end);
 
   size_t at = 0;
   for (int i = 0; i < kStrings; ++i) {

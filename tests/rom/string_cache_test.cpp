@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "rom/pointer_dump.h"
+#include "support/cases.h"
+#include "support/dump_fixture.h"
 #include "support/expected.h"
-#include "support/memory_workspace.h"
 #include "support/plain_dump.h"
 
 namespace quorin::test {
@@ -41,17 +42,12 @@ void put_pointers(std::vector<uint8_t>& rom, uint32_t bank, const std::vector<ui
   }
 }
 
-struct ReplayCase {
-  const char* name;
+struct ReplayCase : NamedCase {
   std::map<uint16_t, std::vector<uint8_t>> strings;  // by window index
   std::vector<uint16_t> pointers;                    // no two adjacent ones equal
   std::map<uint16_t, std::string> bodies;            // the string text each pointer gives
   uint32_t end;                                      // ROM offset in the trailer
 };
-
-void PrintTo(const ReplayCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // Window indices of the strings below.
 constexpr uint16_t kA = 0x400C;      // after a table of six pointers
@@ -121,7 +117,7 @@ TEST_P(StringReplay, EveryCopyOfAStringHasTheBytesOfItsFirst) {
   put_pointers(rom, kBank, c.pointers);
   for (const auto& [index, bytes] : c.strings)
     put_bytes(rom, kBase + index, bytes);
-  TestContext t;
+  DumpFixture t;
   t.set_rom(rom);
   t.set_table(kTable);
   t.begin_script();
@@ -310,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {kChain + 12, repeat("yz", 1190) + repeat("x", 1500) + "<CODE FF>"},
                     {kChain + 1201, "yz" + repeat("x", 1500) + "<CODE FF>"}},
                    kBase + kChainKept + 1501}),
-    [](const ::testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The same pointer value in the next bank names other bytes, and a new table renders them anew.
 TEST(StringReplay, NothingIsReplayedFromAnotherBankOrTable) {
@@ -321,7 +317,7 @@ TEST(StringReplay, NothingIsReplayedFromAnotherBankOrTable) {
   put_pointers(rom, kSecondBank, {kString});
   put_bytes(rom, kBank + 2, bytes_of(0x01, 2000, {0xFF}));
   put_bytes(rom, kSecondBank + 2, bytes_of(0x02, 2000, {0xFF}));
-  TestContext t;
+  DumpFixture t;
   t.set_rom(rom);
   t.set_table(kTable);
   t.begin_script();
@@ -340,7 +336,7 @@ TEST(StringReplay, NothingIsReplayedFromAnotherBankOrTable) {
 }
 
 // Dumps the bank at kBank of rom with kTable, for a look at what its cache keeps afterwards.
-void dump_bank_for_its_cache(TestContext& t, const std::vector<uint8_t>& rom) {
+void dump_bank_for_its_cache(DumpFixture& t, const std::vector<uint8_t>& rom) {
   t.set_rom(rom);
   t.set_table(kTable);
   int32_t entry_index = 0;
@@ -353,7 +349,7 @@ TEST(StringReplay, AKeptStringsCodesAreFoundAtTheirOffsets) {
   std::vector<uint8_t> rom(kRomSize, 0x00);
   put_pointers(rom, kBank, {0x4002});
   put_bytes(rom, kBase + 0x4002, coded_string());
-  TestContext t;
+  DumpFixture t;
   dump_bank_for_its_cache(t, rom);
 
   struct Code {
@@ -389,7 +385,7 @@ TEST(StringReplay, ADecodeThatReachesAKeptStringLeavesItsCodesToIt) {
                {kJoined, kFirstKept, kJoined + 2, kSecondKept, kJoined + 1506, kJoined + 1,
                 kJoined + 1, kJoined + 1, kJoined + 1});
   put_bytes(rom, kBase + kJoined, joined_strings());
-  TestContext t;
+  DumpFixture t;
   dump_bank_for_its_cache(t, rom);
 
   struct Code {
@@ -416,7 +412,7 @@ TEST(StringReplay, AStringThatRanIntoAKeptOneKeepsItsOwnBytes) {
   // Five pointers, as kChain lies after a table of five; the last two are one group.
   put_pointers(rom, kBank, {kChain, kChainKept, kChain + 2, kChain + 1, kChain + 1});
   put_bytes(rom, kBase + kChain, chained_strings());
-  TestContext t;
+  DumpFixture t;
   dump_bank_for_its_cache(t, rom);
 
   const CachedTail tail = cache_find(t.ctx->strings, kChain + 12);
@@ -433,7 +429,7 @@ TEST(StringReplay, TheKeptEndOfALongStringIsFoundFromItsFirstCode) {
   std::vector<uint8_t> rom(kRomSize, 0x00);
   put_pointers(rom, kBank, {0x4002});
   put_bytes(rom, kBase + 0x4002, bytes_of(0x03, 7000, {0xFF}));
-  TestContext t;
+  DumpFixture t;
   dump_bank_for_its_cache(t, rom);
 
   // 7000 codes of 39 bytes, "<CODE FF>" and a blank line: 273013 bytes, of which the last 262144
@@ -458,7 +454,7 @@ TEST(StringReplay, TheKeptEndOfALongStringIsFoundFromItsFirstCode) {
 TEST(StringReplay, EveryStringHasTheBytesOfAPlainDecode) {
   constexpr int kTrials = 150;
   std::mt19937 random(20261212);
-  TestContext t;
+  DumpFixture t;
   for (int trial = 0; trial < kTrials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     const uint32_t pointers = 2 + random() % 60;

@@ -11,6 +11,9 @@
 namespace quorin::test {
 
 struct NamedCase {
+  // Not explicit: a case's name stands first in its braces, as in KeepCase{"Name", ...}. (With a
+  // base that is itself an aggregate, clang would ask for braces of its own around the name.)
+  constexpr NamedCase(const char* case_name) : name(case_name) {}
   const char* name;  // a test name: letters and digits only
 };
 

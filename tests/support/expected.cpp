@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "driver/job.h"
 #include "rom/intro_dump.h"
@@ -31,10 +32,14 @@ std::string trailer(uint32_t start, uint32_t end) {
   return "\r\n//[FILE] " + range(start, end) + kExpectedSlashLine + "\r\n\r\n\r\n";
 }
 
+std::string group_head(uint32_t string_offset, uint32_t entry_index, size_t writes) {
+  return "\r\n//[" + hex(string_offset, 6) + " = " + hex(entry_index, 4) + "]" +
+         repeat("\r\n#WRITE(PtrTable)", writes) + "\r\n\r\n";
+}
+
 std::string group(uint32_t string_offset, uint32_t entry_index, size_t writes,
                   const std::string& body) {
-  return "\r\n//[" + hex(string_offset, 6) + " = " + hex(entry_index, 4) + "]" +
-         repeat("\r\n#WRITE(PtrTable)", writes) + "\r\n\r\n" + body + "\r\n\r\n";
+  return group_head(string_offset, entry_index, writes) + body + "\r\n\r\n";
 }
 
 std::string empty_banks() {
@@ -75,7 +80,15 @@ std::string intro_of(const std::string& token) {
 }
 
 std::string file_line(uint32_t start, uint32_t end) {
-  return "\r\n[FILE] " + range(start, end);
+  return "\r\n" + std::string(kFileLineStart) + range(start, end);
+}
+
+std::string crash_line(uint32_t code, uint32_t offset) {
+  return "\r\n" + std::string(kCrashLineStart) + hex(code, 4) + " @ " + hex(offset, 0);
+}
+
+std::string bad_count_line(int32_t pending) {
+  return "\r\n" + std::string(kBadCountLineStart) + std::to_string(pending);
 }
 
 std::string empty_banks_console() {
@@ -94,7 +107,7 @@ std::string table_not_found(const std::string& path) {
 }
 
 std::string not_whole_rom(uint32_t size) {
-  return "\r\nWARNING - not a whole ROM: it ends at " + hex(size, 6) +
+  return "\r\n" + std::string(kNotWholeRomStart) + " " + hex(size, 6) +
          ", the last text bank at 050000";
 }
 
@@ -116,15 +129,17 @@ bool is(const char* line, size_t n, const std::string& text) {
 }  // namespace
 
 ConsoleLineKind console_line_kind(const char* line, size_t n) {
-  if (starts_with(line, n, "[FILE] ") || starts_with(line, n, "[LAYER2] CRASH ") ||
-      starts_with(line, n, "[LAYER2] BAD DUMP COUNT = -"))
+  // The count of a bad count is negative.
+  const std::string bad_count = std::string(kBadCountLineStart) + "-";
+  if (starts_with(line, n, kFileLineStart) || starts_with(line, n, kCrashLineStart) ||
+      starts_with(line, n, bad_count.c_str()))
     return ConsoleLineKind::kSection;
   for (const char* table : {kDumpTablePath, kIntroTablePath}) {
     // The expected lines start with their line break; the line given does not.
     if (is(line, n, table_not_found(table).substr(2))) return ConsoleLineKind::kTableNotFound;
   }
   const std::string not_whole = not_whole_rom(0).substr(2);
-  constexpr size_t kSizeAt = sizeof "WARNING - not a whole ROM: it ends at " - 1;
+  constexpr size_t kSizeAt = std::char_traits<char>::length(kNotWholeRomStart) + 1;  // a space
   constexpr size_t kSizeDigits = 6;
   if (n == not_whole.size() && std::memcmp(line, not_whole.data(), kSizeAt) == 0 &&
       std::memcmp(line + kSizeAt + kSizeDigits, not_whole.data() + kSizeAt + kSizeDigits,

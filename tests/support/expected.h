@@ -20,7 +20,11 @@ std::string range(uint32_t start, uint32_t end);
 
 // A section trailer: "\r\n//[FILE] range", the slash line and three line breaks.
 std::string trailer(uint32_t start, uint32_t end);
-// One entry group of the main script: its head, `writes` #WRITE lines and the string's body.
+// An entry group's head: "\r\n//[SSSSSS = IIII]" (the string's ROM offset, the group's first entry
+// index), `writes` #WRITE lines and the blank line before the string's body. A string that faults
+// leaves its group's head and its body up to the fault.
+std::string group_head(uint32_t string_offset, uint32_t entry_index, size_t writes);
+// One whole entry group of the main script: its head, the string's body and a blank line.
 std::string group(uint32_t string_offset, uint32_t entry_index, size_t writes,
                   const std::string& body);
 // The three text banks, each with an empty pointer table.
@@ -38,8 +42,21 @@ std::string intro_of(const std::string& token);
 
 // --- Console lines (standard output) ---
 
+// How the lines that end a bank or a block start, after their line break.
+inline constexpr char kFileLineStart[] = "[FILE] ";
+inline constexpr char kCrashLineStart[] = "[LAYER2] CRASH ";
+inline constexpr char kBadCountLineStart[] = "[LAYER2] BAD DUMP COUNT = ";
+// How the line of a ROM that is not whole starts; a space and the ROM's size follow.
+inline constexpr char kNotWholeRomStart[] = "WARNING - not a whole ROM: it ends at";
+
 // "\r\n[FILE] range": a section that ended without fault.
 std::string file_line(uint32_t start, uint32_t end);
+// "\r\n[LAYER2] CRASH CCCC @ O": the byte `code` that no string may hold, in four hexadecimal
+// digits, and `offset`, the ROM offset one before that byte, unpadded.
+std::string crash_line(uint32_t code, uint32_t offset);
+// "\r\n[LAYER2] BAD DUMP COUNT = N": a bank whose runs of equal pointers went past its table's end;
+// `pending` (negative) in signed decimal.
+std::string bad_count_line(int32_t pending);
 // The three empty banks' lines.
 std::string empty_banks_console();
 // The five intro blocks' lines.

@@ -1,26 +1,10 @@
 #include "support/memory_files.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "driver/script_names.h"
-#include "table/table_loader.h"
 
 namespace quorin::test {
-
-bool StringSink::write(const uint8_t* data, size_t n) {
-  if (bytes.size() + n > fail_after) return false;
-  bytes.append(reinterpret_cast<const char*>(data), n);
-  return true;
-}
-
-long StringSource::read(uint8_t* dst, size_t n) {
-  if (broken_) return -1;
-  size_t part = std::min({n, piece_, text_.size() - offset_});
-  std::memcpy(dst, text_.data() + offset_, part);
-  offset_ += part;
-  return static_cast<long>(part);
-}
 
 ByteSource* MemoryWorkspace::open_table(const char* path) {
   auto found = tables.find(path);
@@ -64,26 +48,6 @@ bool MemoryWorkspace::close_script(KeptScript& kept) {
 
 void MemoryWorkspace::discard_script() {
   script_.reset();
-}
-
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-std::vector<uint8_t> rom_with(size_t size, uint8_t fill, uint32_t offset,
-                              const std::vector<uint8_t>& bytes) {
-  std::vector<uint8_t> rom(size, fill);
-  put_bytes(rom, offset, bytes);
-  return rom;
-}
-
-void put_bytes(std::vector<uint8_t>& rom, uint32_t offset, const std::vector<uint8_t>& bytes) {
-  std::copy(bytes.begin(), bytes.end(), rom.begin() + offset);
 }
 
 }  // namespace quorin::test

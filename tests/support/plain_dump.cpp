@@ -26,57 +26,60 @@ PlainDump plain_dump_bank(const std::vector<uint8_t>& rom, const CharacterTable&
   PlainDump out;
   const uint32_t end = word(0x4000);
   int pending = end > 0x4000 ? static_cast<int>(end - 0x4000 + 1) / 2 : 0;
-  int entry = 0;
+  uint32_t entry = 0;
   uint32_t cursor = 0x4000;
   for (uint32_t pos = 0x4000; pos < end;) {
     const uint32_t pointer = word(pos);
-    out.script += "\r\n//[" + hex(kBase + pointer, 6) + " = " + hex(entry, 4) + "]";
+    const uint32_t first_entry = entry;
+    size_t writes = 0;
     do {
-      out.script += "\r\n#WRITE(PtrTable)";
+      ++writes;
       --pending;
       ++entry;
       pos += 2;
     } while (pos + 1 < kWindowEnd && word(pos) == pointer);
-    out.script += "\r\n\r\n";
+    std::string body;
     cursor = pointer;
     // The byte at the cursor, 0xFF from the window's end on, where the cursor stays.
     const auto next = [&]() -> uint32_t { return cursor < kWindowEnd ? window[cursor++] : 0xFF; };
     for (bool more = true; more;) {
       const uint32_t c = next();
       if (c <= 0xC2) {
-        out.script += table.length[c] != 0 ? slot(c) : raw(c);
+        body += table.length[c] != 0 ? slot(c) : raw(c);
       } else if (c <= 0xEF) {
-        out.console += "\r\n[LAYER2] CRASH " + hex(c, 4) + " @ " + hex(cursor + kBase - 2, 0);
+        // The string's group stays as far as the fault, and the bank ends there.
+        out.script += group_head(kBase + pointer, first_entry, writes) + body;
+        out.console += crash_line(c, cursor + kBase - 2);
         return out;
       } else if (c == 0xFA || c == 0xFD) {
         const uint32_t arg = next();
         const uint32_t key = c * 256 + arg;
         if (table.length[key] != 0) {
-          out.script += slot(key);
+          body += slot(key);
         } else {
           // Appended piece by piece: GCC 12 misreads a sum of a literal and a temporary string
           // as an overlapping copy.
           if (table.length[c] != 0) {
-            out.script += slot(c);
+            body += slot(c);
           } else {
-            out.script += '<';
-            out.script += hex(c, 2);
-            out.script += '>';
+            body += '<';
+            body += hex(c, 2);
+            body += '>';
           }
-          out.script += raw(arg);
+          body += raw(arg);
         }
       } else {
-        out.script += table.length[c] != 0 ? slot(c) : "<CODE " + hex(c, 2) + ">";
+        body += table.length[c] != 0 ? slot(c) : "<CODE " + hex(c, 2) + ">";
         for (int i = 0; i < kArgBytes[c - 0xF0]; ++i, ++cursor)
-          out.script += raw(cursor < kWindowEnd ? window[cursor] : 0x00);
-        if (c == 0xF0 || c == 0xFE) out.script += "\r\n";
+          body += raw(cursor < kWindowEnd ? window[cursor] : 0x00);
+        if (c == 0xF0 || c == 0xFE) body += "\r\n";
         more = c != 0xF1 && c != 0xF2 && c != 0xFF;
       }
     }
-    out.script += "\r\n\r\n";
+    out.script += group(kBase + pointer, first_entry, writes, body);
   }
   if (pending != 0) {
-    out.console += "\r\n[LAYER2] BAD DUMP COUNT = " + std::to_string(pending);
+    out.console += bad_count_line(pending);
   } else {
     out.script += trailer(kPlainBank, kBase + cursor);
     out.console += file_line(kPlainBank, kBase + cursor);

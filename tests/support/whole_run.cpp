@@ -7,7 +7,7 @@
 
 #include "support/expected.h"
 #include "support/expected_headers.h"
-#include "support/memory_files.h"
+#include "support/memory_sinks.h"
 
 namespace quorin::test {
 
@@ -56,31 +56,20 @@ void lay_out_whole_run(const ToolDirectory& dir, const std::string& rom_path,
 }
 
 std::string whole_run_console() {
-  return crlf(
-      "\n[FILE] 038000-03800E"
-      "\n[FILE] 03C000-03C000"
-      "\n[LAYER2] CRASH 00C5 @ 4C001"
-      "\n[FILE] 010AF5-010BE5"
-      "\n[FILE] 010BE5-010CD5"
-      "\n[LAYER2] CRASH 00C3 @ 10CD5"
-      "\n[FILE] 010CD8-010CDF"
-      "\n[FILE] 010CDF-010CE9");
+  return file_line(0x038000, 0x03800E) + file_line(0x03C000, 0x03C000) + crash_line(0xC5, 0x4C001) +
+         file_line(0x010AF5, 0x010BE5) + file_line(0x010BE5, 0x010CD5) + crash_line(0xC3, 0x10CD5) +
+         file_line(0x010CD8, 0x010CDF) + file_line(0x010CDF, 0x010CE9);
 }
 
 void expect_whole_run_scripts(const ToolDirectory& dir, const std::string& folder) {
   EXPECT_EQ(dir.read_file(below(folder, "text/script.txt")),
-            kExpectedMainHeader +
-                crlf("\n//[038006 = 0000]\n#WRITE(PtrTable)\n#WRITE(PtrTable)\n\n"
-                     "A[LINE]\nB<CODE FF>\n\n"
-                     "\n//[03800A = 0002]\n#WRITE(PtrTable)\n\n"
-                     "[Potion]<$03><CODE FF>\n\n") +
-                trailer(0x38000, 0x3800E) + trailer(0x3C000, 0x3C000) +
-                crlf("\n//[04C002 = 0003]\n#WRITE(PtrTable)\n\n"));
+            kExpectedMainHeader + group(0x038006, 0, 2, "A[LINE]\r\nB<CODE FF>") +
+                group(0x03800A, 2, 1, "[Potion]<$03><CODE FF>") + trailer(0x38000, 0x3800E) +
+                trailer(0x3C000, 0x3C000) + group_head(0x04C002, 3, 1));
   EXPECT_EQ(dir.read_file(below(folder, "text/script_intro.txt")),
             kExpectedIntroHeader + intro_block(0x10AF5, 0x10BE5, std::string(15, '.'), 16) +
-                intro_block(0x10BE5, 0x10CD5, std::string(15, '.'), 16) +
-                crlf("#JMP($10CD5)\n\n\n//[010CD5]\n\nA") +
-                intro_block(0x10CD8, 0x10CDF, std::string(7, '.'), 1) +
+                intro_block(0x10BE5, 0x10CD5, std::string(15, '.'), 16) + block_head(0x10CD5) +
+                "A" + intro_block(0x10CD8, 0x10CDF, std::string(7, '.'), 1) +
                 intro_block(0x10CDF, 0x10CE9, std::string(10, '.'), 1));
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/memory_workspace.h"
+#include "support/table_fixture.h"
 
 namespace quorin::test {
 namespace {
@@ -14,8 +14,8 @@ const uint8_t* bytes(const std::string& s) {
 }
 
 TEST(CharacterTable, SetStoresTextAndLengthAndClipsAtThirtyNine) {
-  TestContext t;
-  CharacterTable& table = t.ctx->table;
+  TableFixture t;
+  CharacterTable& table = *t.table;
   const std::string long_text(45, 'x');
   table_set(table, 0xFA05, bytes(long_text), long_text.size());
   EXPECT_EQ(std::string(table.text[0xFA05]), std::string(kSlotTextMax, 'x'));
@@ -32,8 +32,8 @@ TEST(CharacterTable, SetStoresTextAndLengthAndClipsAtThirtyNine) {
 }
 
 TEST(CharacterTable, ClearEmptiesEverySlot) {
-  TestContext t;
-  CharacterTable& table = t.ctx->table;
+  TableFixture t;
+  CharacterTable& table = *t.table;
   for (uint32_t key = 0; key < kSlotCount; key += 0x101)
     table_set(table, key, bytes("v"), 1);
   table_set(table, 0xFFFF, bytes("last"), 4);

@@ -5,30 +5,26 @@
 #include <functional>
 #include <string>
 
-#include "support/memory_workspace.h"
+#include "support/cases.h"
+#include "support/table_fixture.h"
 
 namespace quorin::test {
 namespace {
 
-struct RenderCase {
-  const char* name;
+struct RenderCase : NamedCase {
   std::string table;
   std::function<void(const CharacterTable&, ScriptWriter&)> render;
   std::string expected;
 };
 
-void PrintTo(const RenderCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class RenderCases : public testing::TestWithParam<RenderCase> {};
 
 TEST_P(RenderCases, WritesSlotTextOrItsFallback) {
   const RenderCase& c = GetParam();
-  TestContext t;
+  TableFixture t;
   t.set_table(c.table);
-  c.render(t.ctx->table, t.ctx->script);
-  EXPECT_EQ(t.script_bytes(), c.expected);
+  c.render(*t.table, t.script.writer());
+  EXPECT_EQ(t.script.bytes(), c.expected);
 }
 
 auto chr(uint8_t code) {
@@ -66,20 +62,20 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"PairLongestFirstByteSlot", "FD=" + kLongest + "\r\n", pair(0xFD, 0xFF),
                    kLongest + "<$FF>"},
         RenderCase{"CharIgnoresPairSlots", "0041=A\r\nFA41=B\r\n", chr(0xFA), "<$FA>"}),
-    [](const testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Many tokens in a row cross the buffer's flush point without losing or doubling a byte.
 TEST(Render, TokensAcrossBufferFlushesAreKeptWhole) {
-  TestContext t;
+  TableFixture t;
   t.set_table("41=" + kLongest + "\r\n");
   std::string expected;
   const size_t rounds = kScriptBufferSize / 40 + 100;
   for (size_t i = 0; i < rounds; ++i) {
-    render_char(t.ctx->table, t.ctx->script, 0x41);
-    render_code_pair(t.ctx->table, t.ctx->script, 0xFA, 0x07);
+    render_char(*t.table, t.script.writer(), 0x41);
+    render_code_pair(*t.table, t.script.writer(), 0xFA, 0x07);
     expected += kLongest + "<FA><$07>";
   }
-  EXPECT_EQ(t.script_bytes(), expected);
+  EXPECT_EQ(t.script.bytes(), expected);
 }
 
 }  // namespace

@@ -7,22 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "support/memory_workspace.h"
+#include "support/cases.h"
+#include "support/table_fixture.h"
 
 namespace quorin::test {
 namespace {
 
 using Slots = std::map<uint32_t, std::string>;
 
-struct LoaderCase {
-  const char* name;
+struct LoaderCase : NamedCase {
   std::string text;
   Slots expected;  // every slot that must hold text; all others must be empty
 };
-
-void PrintTo(const LoaderCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // Every filled slot of the table, with its text.
 Slots filled_slots(const CharacterTable& table) {
@@ -40,23 +36,23 @@ class TableLoaderCases : public testing::TestWithParam<LoaderCase> {};
 
 TEST_P(TableLoaderCases, FillsExactlyTheExpectedSlots) {
   const LoaderCase& c = GetParam();
-  TestContext t;
+  TableFixture t;
   t.set_table(c.text);
-  EXPECT_EQ(filled_slots(t.ctx->table), c.expected);
+  EXPECT_EQ(filled_slots(*t.table), c.expected);
 }
 
 // The same text handed over one byte at a time, or in odd pieces, gives the same table.
 TEST_P(TableLoaderCases, PiecesOfAnySizeGiveTheSameTable) {
   const LoaderCase& c = GetParam();
   for (size_t piece : {size_t{1}, size_t{3}, size_t{64}}) {
-    TestContext t;
-    table_load_begin(t.ctx->loader, t.ctx->table);
+    TableFixture t;
+    table_load_begin(t.loader, *t.table);
     for (size_t at = 0; at < c.text.size(); at += piece) {
       const size_t n = std::min(piece, c.text.size() - at);
-      table_load_feed(t.ctx->loader, reinterpret_cast<const uint8_t*>(c.text.data() + at), n);
+      table_load_feed(t.loader, reinterpret_cast<const uint8_t*>(c.text.data() + at), n);
     }
-    table_load_end(t.ctx->loader);
-    EXPECT_EQ(filled_slots(t.ctx->table), c.expected) << "pieces of " << piece;
+    table_load_end(t.loader);
+    EXPECT_EQ(filled_slots(*t.table), c.expected) << "pieces of " << piece;
   }
 }
 
@@ -133,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderCase{"KeyNotHexadecimal", "GZ=x\r\n4G=y\r\n00G1=z\r\n", {}},
         LoaderCase{"KeyAboveSixteenBits", "010000=x\r\nFFFFFFFF=y\r\n", {}},
         LoaderCase{"FirstOffsetHoldingEqualsDecides", "41==\r\n0041==B\r\n", {{0x41, "=B"}}}),
-    [](const testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // What an observer was told, one string per report.
 struct Reports {
@@ -197,24 +193,19 @@ void record_ignored(void* context, const uint8_t* data, size_t n) {
       "after [" + std::string(reinterpret_cast<const char*>(data), n) + "]");
 }
 
-struct ReportCase {
-  const char* name;
+struct ReportCase : NamedCase {
   std::string text;
   std::vector<std::string> reports;
 };
-
-void PrintTo(const ReportCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class TableLoaderReports : public testing::TestWithParam<ReportCase> {};
 
 TEST_P(TableLoaderReports, ObserverIsToldWhatBecameOfEachLine) {
   const ReportCase& c = GetParam();
-  TestContext t;
+  TableFixture t;
   Reports reports;
   const TableObserver observer{&reports, record_line, record_end_of_text, record_ignored};
-  load_table_text(t.ctx->loader, t.ctx->table, reinterpret_cast<const uint8_t*>(c.text.data()),
+  load_table_text(t.loader, *t.table, reinterpret_cast<const uint8_t*>(c.text.data()),
                   c.text.size(), &observer);
   EXPECT_EQ(reports.lines, c.reports);
 }
@@ -269,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"EndOfTextMarkAtTheStartOfALine",
                    "41=A\n\x1A",
                    {"1 entry 41=A [41=A]", "end-of-text 2"}}),
-    [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The rule the loader applies to its lines, called on its own.
 TEST(TableLoader, ReadTableLineIsTheLoadersRule) {
@@ -285,10 +276,10 @@ TEST(TableLoader, ReadTableLineIsTheLoadersRule) {
 }
 
 TEST(TableLoader, LoadStartsFromAnEmptyTable) {
-  TestContext t;
+  TableFixture t;
   t.set_table("41=A\r\nFA05=[x]\r\n");
   t.set_table("42=B\r\n");
-  EXPECT_EQ(filled_slots(t.ctx->table), (Slots{{0x42, "B"}}));
+  EXPECT_EQ(filled_slots(*t.table), (Slots{{0x42, "B"}}));
 }
 
 TEST(TableLoader, EveryKeyOfAWholeTableIsFilled) {
@@ -298,9 +289,9 @@ TEST(TableLoader, EveryKeyOfAWholeTableIsFilled) {
     std::snprintf(line, sizeof line, "%04X=k%X\r\n", key, key);
     text += line;
   }
-  TestContext t;
+  TableFixture t;
   t.set_table(text);
-  const Slots slots = filled_slots(t.ctx->table);
+  const Slots slots = filled_slots(*t.table);
   ASSERT_EQ(slots.size(), kSlotCount);
   for (const auto& [key, value] : slots) {
     char expected[16];
