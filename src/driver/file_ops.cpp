@@ -158,9 +158,10 @@ void copy_permissions(const char* /*path*/, std::FILE* /*file*/) {
   // A new file takes the permissions of its folder, as the earlier script did.
 }
 
-uint32_t highest_kept_number(const char* script_path) {
+uint32_t highest_kept_set(const char* const* script_paths, size_t count) {
+  if (count == 0) return 0;
   char folder[kFolderPathSize];
-  folder_of(script_path, folder);
+  folder_of(script_paths[0], folder);
   std::strncat(folder, "*", kFolderPathSize - std::strlen(folder) - 1);
   const wchar_t* pattern = wide(folder, 0);
   if (pattern == nullptr) return 0;
@@ -172,12 +173,43 @@ uint32_t highest_kept_number(const char* script_path) {
   char name[3 * MAX_PATH + 1];
   do {
     if (utf16_to_utf8(found.cFileName, name, sizeof name) == kNoFit) continue;
-    const uint32_t n = kept_script_number(script_path, name);
-    if (n > highest) highest = n;
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t n = kept_set_number(script_paths[i], name);
+      if (n > highest) highest = n;
+    }
   } while (FindNextFileW(search, &found) != 0);
   FindClose(search);
   return highest;
 }
+
+bool mark_read_only(const char* path) {
+  const wchar_t* name = wide(path, 0);
+  if (name == nullptr) return false;
+  const DWORD attributes = GetFileAttributesW(name);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         SetFileAttributesW(name, attributes | FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+void allow_replacing(const char* path) {
+  const wchar_t* name = wide(path, 0);
+  if (name == nullptr) return;
+  const DWORD attributes = GetFileAttributesW(name);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return;
+  // When this fails, the replacement fails and says so.
+  (void)SetFileAttributesW(name, attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+}
+
+namespace {
+
+// Copies with the system's own call, which may share the bytes on the disk; false when that
+// failed (nothing is left at to then).
+bool system_copy(const char* from, const char* to) {
+  const wchar_t* source = wide(from, 0);
+  const wchar_t* target = wide(to, 1);
+  return source != nullptr && target != nullptr && CopyFileW(source, target, TRUE) != 0;
+}
+
+}  // namespace
 
 #else
 
@@ -232,23 +264,95 @@ void copy_permissions(const char* path, std::FILE* file) {
   if (::stat(path, &status) == 0) (void)::fchmod(::fileno(file), status.st_mode & kPermissionBits);
 }
 
-uint32_t highest_kept_number(const char* script_path) {
+uint32_t highest_kept_set(const char* const* script_paths, size_t count) {
+  if (count == 0) return 0;
   char folder[kFolderPathSize];
-  folder_of(script_path, folder);
+  folder_of(script_paths[0], folder);
   DIR* dir = ::opendir(folder);
   if (dir == nullptr) return 0;
   uint32_t highest = 0;
   while (const dirent* entry = ::readdir(dir)) {
-    const uint32_t n = kept_script_number(script_path, entry->d_name);
-    if (n > highest) highest = n;
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t n = kept_set_number(script_paths[i], entry->d_name);
+      if (n > highest) highest = n;
+    }
   }
   (void)::closedir(dir);
   return highest;
 }
 
+bool mark_read_only(const char* path) {
+  constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+  struct stat status;
+  return ::stat(path, &status) == 0 && ::chmod(path, status.st_mode & ~kWriteBits & 07777) == 0;
+}
+
+void allow_replacing(const char* /*path*/) {
+  // Renaming over a file depends on its folder alone.
+}
+
+namespace {
+
+// Copies with the system's own call, which may share the bytes on the disk; false when that
+// failed or the system has no such call (nothing is left at to then).
+bool system_copy(const char* from, const char* to) {
+#ifdef __linux__
+  const int in = ::open(from, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat status;
+  if (::fstat(in, &status) != 0) {
+    (void)::close(in);
+    return false;
+  }
+  constexpr mode_t kNewFileMode = 0666;
+  const int out = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  if (out < 0) {
+    (void)::close(in);
+    return false;
+  }
+  bool ok = ::fchmod(out, status.st_mode & 07777) == 0;
+  off_t left = status.st_size;
+  while (ok && left > 0) {
+    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
+    if (copied <= 0) {
+      ok = false;
+      break;
+    }
+    left -= copied;
+  }
+  ok = ::fsync(out) == 0 && ok;
+  ok = ::close(out) == 0 && ok;
+  (void)::close(in);
+  if (!ok) (void)::unlink(to);
+  return ok;
+#else
+  (void)from;
+  (void)to;
+  return false;
+#endif
+}
+
+}  // namespace
+
 #endif
 
+bool append_file(const char* from, const char* path) {
+  std::FILE* in = open_file(from, "rb");
+  if (in == nullptr) return false;
+  std::FILE* out = open_file(path, "ab");
+  if (out == nullptr) {
+    (void)std::fclose(in);
+    return false;
+  }
+  bool ok = copy_bytes(in, out);
+  ok = close_written_file(out, true) && ok;
+  // The source was only read: closing it cannot lose anything.
+  (void)std::fclose(in);
+  return ok;
+}
+
 bool copy_to_new_file(const char* from, const char* to) {
+  if (system_copy(from, to)) return true;
   std::FILE* in = open_file(from, "rb");
   if (in == nullptr) return false;
   std::FILE* out = create_new_file(to);

@@ -3,17 +3,13 @@
 // are UTF-8; on Windows they are used by their UTF-16 names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-namespace quorin {
+#include "driver/workspace.h"
 
-enum class PathKind : uint8_t {
-  kAbsent,     // nothing by that name (or it cannot be looked at)
-  kRegular,    // a file of its own
-  kDirectory,  // a folder
-  kOther,      // a symbolic link (to anything), a device, a pipe or a socket
-};
+namespace quorin {
 
 // What path names; a symbolic link is not followed.
 PathKind path_kind(const char* path);
@@ -25,9 +21,16 @@ bool remove_file(const char* path);
 // Gives the file at path the second name kept: a hard link where the file system has them, else a
 // copy. Never replaces a file called kept; false when kept exists or neither could be made.
 bool keep_file_as(const char* path, const char* kept);
-// Copies the bytes of the file at from into a new file at to (which must not exist yet) and syncs
-// it; false when that failed, and then nothing is left at to.
+// Copies the bytes of the file at from into a new file at to (which must not exist yet), through
+// the system's copy call where it has one, and syncs it; false when that failed, and then nothing
+// is left at to.
 bool copy_to_new_file(const char* from, const char* to);
+// Marks the file at path read-only, so that an editor warns before saving over it (on POSIX: no
+// write permission for anyone); false when that failed.
+bool mark_read_only(const char* path);
+// Lets the file at path be replaced even when it is marked read-only (Windows refuses to replace a
+// read-only file; elsewhere its folder alone decides).
+void allow_replacing(const char* path);
 // Renames the file at from over the one at to in a single step: to names the old file or the new
 // one, never neither. False when it could not be done; both files are then as they were.
 bool replace_file(const char* from, const char* to);
@@ -43,8 +46,11 @@ void sync_folder_of(const char* path);
 void copy_permissions(const char* path, std::FILE* file);
 // True when the files at a and b hold the same bytes; false when they differ or cannot be read.
 bool same_bytes(const char* a, const char* b);
-// The highest number of a kept copy of script_path in its folder (see kept_script_number), 0
-// when there is none.
-uint32_t highest_kept_number(const char* script_path);
+// The highest number of a kept set of any of the scripts at script_paths in their folder (see
+// kept_set_number; all in one folder), 0 when there is none.
+uint32_t highest_kept_set(const char* const* script_paths, size_t count);
+// Appends the bytes of the file at from to the file at path (made when there is none), and syncs
+// it; false when that failed.
+bool append_file(const char* from, const char* path);
 
 }  // namespace quorin

@@ -75,9 +75,61 @@ std::FILE* open_rom_file(const char* path) {
   return open_for_reading(path, true, &ignored);
 }
 
+namespace {
+
+// What a file the tool writes beside another starts with: a script's or a base's header, or a
+// section of a review list. A leftover by that name is the tool's own when its bytes begin so (or
+// it is empty): only then is it removed.
+constexpr const char* kOwnStarts[] = {"#VAR(Table, TABLE)\r\n", "=== UPDATE_TEXT ",
+                                      "\r\n=== UPDATE_TEXT "};
+
+bool is_own_leftover(const char* path) {
+  std::FILE* file = open_file(path, "rb");
+  if (file == nullptr) return false;
+  char start[32];
+  const size_t got = std::fread(start, 1, sizeof start, file);
+  const bool failed = std::ferror(file) != 0;
+  // It was only read: closing it cannot lose anything.
+  (void)std::fclose(file);
+  if (failed) return false;
+  if (got == 0) return true;
+  for (const char* own : kOwnStarts) {
+    const size_t n = std::strlen(own);
+    if (std::memcmp(start, own, got < n ? got : n) == 0) return true;
+  }
+  return false;
+}
+
+// Starts a new file beside path: its name, in beside, is path followed by ".quorin-dump-new" (and a
+// digit, when a file of somebody else's has that name). False when the folder takes none.
+bool start_new_file(const char* path, char (&beside)[kFilePathSize], std::FILE** file) {
+  // What a stopped run left goes first, when it is provably the tool's own; a file of somebody
+  // else's by that name stays, and the next name is tried.
+  constexpr char kLastAttempt = '9';
+  for (char attempt = '1'; attempt <= kLastAttempt; ++attempt) {
+    if (!new_file_path(path, beside, sizeof beside - 1)) return false;
+    if (attempt > '1') {
+      const size_t n = std::strlen(beside);
+      beside[n] = attempt;
+      beside[n + 1] = '\0';
+    }
+    const PathKind kind = path_kind(beside);
+    if (kind == PathKind::kRegular && is_own_leftover(beside)) (void)remove_file(beside);
+    if (kind != PathKind::kAbsent && path_kind(beside) != PathKind::kAbsent) continue;
+    *file = create_new_file(beside);
+    return *file != nullptr;
+  }
+  return false;
+}
+
+}  // namespace
+
 FileWorkspace::~FileWorkspace() {
   close_table();
-  discard_script();
+  for (size_t slot = 0; slot < kNewSlots; ++slot)
+    drop_new(static_cast<NewSlot>(slot));
+  for (size_t slot = 0; slot < kTextSlots; ++slot)
+    close_text(static_cast<TextSlot>(slot));
 }
 
 ByteSource* FileWorkspace::open_table(const char* path) {
@@ -94,106 +146,181 @@ void FileWorkspace::close_table() {
   table_file_ = nullptr;
 }
 
-ByteSink* FileWorkspace::create_script(const char* path) {
-  discard_script();
-  const size_t length = std::strlen(path);
-  if (length >= sizeof script_path_ ||
-      !unfinished_script_path(path, unfinished_path_, sizeof unfinished_path_))
+TextFile* FileWorkspace::open_text(TextSlot slot, const char* path, bool* unreadable) {
+  close_text(slot);
+  *unreadable = false;
+  const PathKind kind = path_kind(path);
+  if (kind == PathKind::kAbsent || kind == PathKind::kDirectory) return nullptr;
+  int error = 0;
+  std::FILE* file = open_readable_file(path, &error);
+  if (file == nullptr) {
+    *unreadable = error != ENOENT;
     return nullptr;
-  std::memcpy(script_path_, path, length + 1);
+  }
+  texts_[slot].file = file;
+  texts_[slot].reader = FileText(file);
+  return &texts_[slot].reader;
+}
+
+void FileWorkspace::close_text(TextSlot slot) {
+  // Texts are only read: closing them cannot lose anything.
+  if (texts_[slot].file != nullptr) (void)std::fclose(texts_[slot].file);
+  texts_[slot].file = nullptr;
+}
+
+bool FileWorkspace::start_beside(NewFile& file, const char* path) {
+  return start_new_file(path, file.beside, &file.file);
+}
+
+ByteSink* FileWorkspace::create_new(NewSlot slot, const char* path) {
+  drop_new(slot);
+  NewFile& file = new_[slot];
+  const size_t length = std::strlen(path);
+  if (length >= sizeof file.path) return nullptr;
+  std::memcpy(file.path, path, length + 1);
   const PathKind kind = path_kind(path);
   if (kind == PathKind::kDirectory) return nullptr;
-  earlier_ = kind == PathKind::kRegular;
-  if (earlier_) {
+  file.earlier = kind == PathKind::kRegular;
+  if (file.earlier && slot == kScriptNew) {
     // An earlier script that cannot be written is refused now, as it always was, before its dump
-    // runs. Opened for writing without being cut short, it keeps its bytes.
+    // runs. Opened for writing without being cut short, it keeps its bytes. (A base is the tool's
+    // own and is replaced whatever its mark.)
     std::FILE* probe = open_file(path, "r+b");
     if (probe == nullptr) return nullptr;
     // Nothing was written through it: closing it cannot lose anything.
     (void)std::fclose(probe);
   }
-  if (kind != PathKind::kOther) {
-    // What a stopped run left behind goes first.
-    (void)remove_file(unfinished_path_);
-    script_file_ = create_new_file(unfinished_path_);
-    mode_ = Mode::kReplace;
-  }
-  if (script_file_ == nullptr) {
+  if (kind != PathKind::kOther && start_beside(file, path)) {
+    file.mode = Mode::kWriting;
+    if (file.earlier && slot == kScriptNew) copy_permissions(path, file.file);
+  } else if (slot == kScriptNew) {
     // A link or a device is written through as it stands, and so is a script in a folder that
     // takes no new file: there is no room to keep anything beside it.
-    script_file_ = open_file(path, "wb");
-    mode_ = Mode::kInPlace;
+    file.file = open_file(path, "wb");
+    file.mode = Mode::kInPlace;
   }
-  if (script_file_ == nullptr) {
-    mode_ = Mode::kNone;
+  if (file.file == nullptr) {
+    file.mode = Mode::kNone;
     return nullptr;
   }
-  if (mode_ == Mode::kReplace && earlier_) copy_permissions(path, script_file_);
   // The script writer already hands over large blocks.
-  std::setvbuf(script_file_, nullptr, _IONBF, 0);
-  script_ = FileSink(script_file_, false);
-  return &script_;
+  std::setvbuf(file.file, nullptr, _IONBF, 0);
+  file.sink = FileSink(file.file, false);
+  return &file.sink;
 }
 
-bool FileWorkspace::close_script(KeptScript& kept) {
-  kept.path[0] = '\0';
-  const Mode mode = mode_;
-  std::FILE* file = script_file_;
-  mode_ = Mode::kNone;
-  script_file_ = nullptr;
-  if (file == nullptr) return true;
-  if (mode == Mode::kInPlace) return close_written_file(file, false);
-  // The new bytes reach the disk before they take an earlier script's place, so that a power cut
-  // cannot leave that name on a file whose bytes never arrived. With no earlier script there is
-  // nothing to lose, and the sync (a large script's slowest step) is spared.
-  if (!close_written_file(file, earlier_) || !put_in_place(kept)) {
-    (void)remove_file(unfinished_path_);
-    return false;
-  }
+bool FileWorkspace::written_in_place(NewSlot slot) {
+  return new_[slot].mode == Mode::kInPlace || new_[slot].mode == Mode::kPlaced;
+}
+
+bool FileWorkspace::finish_new(NewSlot slot, bool sync) {
+  NewFile& file = new_[slot];
+  if (file.file == nullptr) return file.mode == Mode::kFinished || file.mode == Mode::kPlaced;
+  const bool ok = close_written_file(file.file, sync);
+  file.file = nullptr;
+  file.mode = file.mode == Mode::kInPlace ? Mode::kPlaced : Mode::kFinished;
+  return ok;
+}
+
+TextFile* FileWorkspace::read_new(NewSlot slot) {
+  NewFile& file = new_[slot];
+  close_reader(file);
+  if (file.mode != Mode::kFinished && file.mode != Mode::kPlaced) return nullptr;
+  file.read_file = open_file(file.mode == Mode::kFinished ? file.beside : file.path, "rb");
+  if (file.read_file == nullptr) return nullptr;
+  file.reader = FileText(file.read_file);
+  return &file.reader;
+}
+
+void FileWorkspace::close_reader(NewFile& file) {
+  // It was only read: closing it cannot lose anything.
+  if (file.read_file != nullptr) (void)std::fclose(file.read_file);
+  file.read_file = nullptr;
+}
+
+bool FileWorkspace::new_same_as(NewSlot slot, const char* path) {
+  const NewFile& file = new_[slot];
+  return file.mode == Mode::kFinished && same_bytes(file.beside, path);
+}
+
+bool FileWorkspace::copy_new(NewSlot from, NewSlot to, const char* path) {
+  drop_new(to);
+  const NewFile& source = new_[from];
+  NewFile& target = new_[to];
+  const size_t length = std::strlen(path);
+  if (source.mode != Mode::kFinished || length >= sizeof target.path) return false;
+  std::memcpy(target.path, path, length + 1);
+  target.earlier = path_kind(path) == PathKind::kRegular;
+  // The name is taken as a new file would take it; the copy then writes a file of its own there.
+  std::FILE* taken = nullptr;
+  if (!start_new_file(path, target.beside, &taken)) return false;
+  (void)std::fclose(taken);
+  (void)remove_file(target.beside);
+  if (!copy_to_new_file(source.beside, target.beside)) return false;
+  target.mode = Mode::kFinished;
   return true;
 }
 
-bool FileWorkspace::put_in_place(KeptScript& kept) {
-  if (earlier_) {
-    // The same bytes again: the earlier script stays as it is, and nothing is kept.
-    if (same_bytes(script_path_, unfinished_path_)) {
-      (void)remove_file(unfinished_path_);
-      return true;
-    }
-    // A script another program holds open may not be replaceable: then nothing is kept either.
-    if (!can_be_replaced(script_path_)) return false;
-    // The earlier script gets its second name before the new one takes its first, so that it is
-    // never without a name. A number already taken (a file made since the folder was read, or
-    // one that differs only in case) is passed over.
-    constexpr uint32_t kAttempts = 100;
-    const uint32_t first = highest_kept_number(script_path_) + 1;
-    bool kept_one = false;
-    for (uint32_t n = first; n < first + kAttempts && n <= kMaxKeptNumber && !kept_one; ++n) {
-      kept_one = kept_script_path(script_path_, n, kept.path, sizeof kept.path) &&
-                 keep_file_as(script_path_, kept.path);
-    }
-    if (!kept_one) {
-      kept.path[0] = '\0';
-      return false;
-    }
+bool FileWorkspace::put_in_place(NewSlot slot, bool read_only) {
+  NewFile& file = new_[slot];
+  close_reader(file);
+  if (file.mode == Mode::kPlaced) {
+    file.mode = Mode::kNone;
+    return true;
   }
-  if (!replace_file(unfinished_path_, script_path_)) {
-    // The earlier script is still in place: its second name is not needed.
-    if (kept.path[0] != '\0') (void)remove_file(kept.path);
-    kept.path[0] = '\0';
+  if (file.mode != Mode::kFinished) return false;
+  // A script another program holds open may not be replaceable (Windows).
+  bool ok = !file.earlier || can_be_replaced(file.path);
+  if (ok && read_only) ok = mark_read_only(file.beside);
+  if (ok && file.earlier) allow_replacing(file.path);
+  ok = ok && replace_file(file.beside, file.path);
+  if (!ok) {
+    (void)remove_file(file.beside);
+    file.mode = Mode::kNone;
     return false;
   }
-  if (earlier_) sync_folder_of(script_path_);
+  if (file.earlier) sync_folder_of(file.path);
+  file.mode = Mode::kNone;
   return true;
 }
 
-void FileWorkspace::discard_script() {
-  if (script_file_ == nullptr) return;
-  // The script is given up: what reached it no longer matters.
-  (void)std::fclose(script_file_);
-  script_file_ = nullptr;
-  if (mode_ == Mode::kReplace) (void)remove_file(unfinished_path_);
-  mode_ = Mode::kNone;
+bool FileWorkspace::append_new(NewSlot slot, const char* path) {
+  NewFile& file = new_[slot];
+  close_reader(file);
+  if (file.mode != Mode::kFinished || !append_file(file.beside, path)) return false;
+  (void)remove_file(file.beside);
+  file.mode = Mode::kNone;
+  return true;
+}
+
+void FileWorkspace::drop_new(NewSlot slot) {
+  NewFile& file = new_[slot];
+  close_reader(file);
+  // The file is given up: what reached it no longer matters.
+  if (file.file != nullptr) (void)std::fclose(file.file);
+  file.file = nullptr;
+  if (file.mode == Mode::kWriting || file.mode == Mode::kFinished) (void)remove_file(file.beside);
+  file.mode = Mode::kNone;
+}
+
+PathKind FileWorkspace::kind_of(const char* path) {
+  return path_kind(path);
+}
+
+bool FileWorkspace::same_files(const char* a, const char* b) {
+  return same_bytes(a, b);
+}
+
+bool FileWorkspace::keep_as(const char* path, const char* kept) {
+  return keep_file_as(path, kept);
+}
+
+uint32_t FileWorkspace::highest_kept_set(const char* const* script_paths, size_t count) {
+  return quorin::highest_kept_set(script_paths, count);
+}
+
+bool FileWorkspace::remove(const char* path) {
+  return remove_file(path);
 }
 
 }  // namespace quorin

@@ -1,13 +1,14 @@
-// The working directory as real files, opened in binary mode by UTF-8 names. A script is written
-// to an unfinished file beside it and put in place when it is complete, so that the script a
-// translator had is never cut short: it holds its earlier bytes or the new ones, whatever stops
-// the run. An earlier script with other bytes is kept under a numbered name.
+// The working directory as real files, opened in binary mode by UTF-8 names. A new file is written
+// beside the file it will replace, under that file's name followed by ".quorin-dump-new", and put
+// in place when it is complete, so that a script a translator had is never cut short: it holds its
+// earlier bytes or the new ones, whatever stops the run.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
-#include "driver/job.h"
+#include "driver/placement.h"
+#include "driver/workspace.h"
 #include "io/file_io.h"
 
 namespace quorin {
@@ -19,31 +20,58 @@ class FileWorkspace final : public Workspace {
   FileWorkspace(const FileWorkspace&) = delete;
   FileWorkspace& operator=(const FileWorkspace&) = delete;
   ~FileWorkspace() override;
+
   ByteSource* open_table(const char* path) override;
   void close_table() override;
-  ByteSink* create_script(const char* path) override;
-  bool close_script(KeptScript& kept) override;
-  void discard_script() override;
+  TextFile* open_text(TextSlot slot, const char* path, bool* unreadable) override;
+  void close_text(TextSlot slot) override;
+  ByteSink* create_new(NewSlot slot, const char* path) override;
+  bool written_in_place(NewSlot slot) override;
+  bool finish_new(NewSlot slot, bool sync) override;
+  TextFile* read_new(NewSlot slot) override;
+  bool new_same_as(NewSlot slot, const char* path) override;
+  bool copy_new(NewSlot from, NewSlot to, const char* path) override;
+  bool put_in_place(NewSlot slot, bool read_only) override;
+  bool append_new(NewSlot slot, const char* path) override;
+  void drop_new(NewSlot slot) override;
+  PathKind kind_of(const char* path) override;
+  bool same_files(const char* a, const char* b) override;
+  bool keep_as(const char* path, const char* kept) override;
+  uint32_t highest_kept_set(const char* const* script_paths, size_t count) override;
+  bool remove(const char* path) override;
 
  private:
   enum class Mode : uint8_t {
-    kNone,     // no script is being written
-    kInPlace,  // written straight into the script's path (a link, a device, or no room beside)
-    kReplace,  // written to the unfinished file, then renamed over the script's path
+    kNone,      // no new file
+    kWriting,   // written beside its path
+    kInPlace,   // written straight into its path (a link, a device, or no room beside)
+    kFinished,  // complete beside its path, not yet in place
+    kPlaced,    // complete in its path (written in place)
+  };
+  struct NewFile {
+    std::FILE* file = nullptr;
+    FileSink sink{nullptr, false};
+    Mode mode = Mode::kNone;
+    bool earlier = false;  // a file of its own stood at its path when it was started
+    char path[kFilePathSize] = {};
+    char beside[kFilePathSize] = {};
+    std::FILE* read_file = nullptr;
+    FileText reader{nullptr};
+  };
+  struct OpenText {
+    std::FILE* file = nullptr;
+    FileText reader{nullptr};
   };
 
-  // Puts the complete unfinished file in place of the script, keeping an earlier one that
-  // differs; false when that failed, with the earlier script as it was.
-  bool put_in_place(KeptScript& kept);
+  // Starts a file beside path for slot, after removing what a stopped run left there; false when
+  // the folder takes none.
+  bool start_beside(NewFile& file, const char* path);
+  void close_reader(NewFile& file);
 
   std::FILE* table_file_ = nullptr;
-  std::FILE* script_file_ = nullptr;
   FileSource table_{nullptr};
-  FileSink script_{nullptr, false};
-  Mode mode_ = Mode::kNone;
-  bool earlier_ = false;  // an earlier script stands at the script's path as a file of its own
-  char script_path_[kKeptPathSize] = {};
-  char unfinished_path_[kKeptPathSize] = {};
+  NewFile new_[kNewSlots];
+  OpenText texts_[kTextSlots];
 };
 
 // Opens path (UTF-8) for binary reading when it names something that can be read as a file (not

@@ -1,28 +1,14 @@
 #include "driver/job.h"
 
+#include "driver/placement.h"
 #include "driver/run_context.h"
+#include "driver/workspace.h"
 #include "driver/script_header.h"
 #include "io/text_line.h"
 #include "rom/intro_dump.h"
 #include "rom/pointer_dump.h"
 
 namespace quorin {
-
-namespace {
-
-struct Job {
-  const char* table_path;
-  const char* script_path;
-  void (*write_header)(ScriptWriter&);
-  void (*dump)(DumpContext&);
-};
-
-constexpr Job kJobs[kJobCount] = {
-    {kDumpTablePath, kMainScriptPath, write_main_header, dump_pointer_banks},
-    {kIntroTablePath, kIntroScriptPath, write_intro_header, dump_fixed_blocks},
-};
-
-}  // namespace
 
 const char* fatal_message(Fatal fatal) {
   switch (fatal) {
@@ -36,6 +22,8 @@ const char* fatal_message(Fatal fatal) {
       return kNoTextDirMessage;
     case Fatal::kWriteFailed:
       return kWriteFailedMessage;
+    case Fatal::kRefused:
+      return nullptr;
   }
   return nullptr;
 }
@@ -61,27 +49,6 @@ void report_unreadable_table(RunContext& ctx, const char* path) {
   TextLine line{};
   line_text(line, "\nTable file not found: ");
   line_text(line, path);
-  (void)send_line(*ctx.console, line);
-}
-
-// "\nWARNING - not a whole ROM: it ends at SSSSSS, the last text bank at 050000".
-void report_short_rom(RunContext& ctx, uint64_t size) {
-  constexpr int kOffsetDigits = 6;
-  TextLine line{};
-  line_text(line, "\nWARNING - not a whole ROM: it ends at ");
-  line_hex(line, static_cast<uint32_t>(size), kOffsetDigits);
-  line_text(line, ", the last text bank at ");
-  line_hex(line, kWholeRomSize, kOffsetDigits);
-  (void)send_line(*ctx.console, line);
-}
-
-// "\nThe earlier text//script.txt differs: kept as text//script.1.txt".
-void report_kept_script(RunContext& ctx, const char* path, const char* kept) {
-  TextLine line{};
-  line_text(line, "\nThe earlier ");
-  line_text(line, path);
-  line_text(line, " differs: kept as ");
-  line_text(line, kept);
   (void)send_line(*ctx.console, line);
 }
 
@@ -113,40 +80,75 @@ bool load_table(RunContext& ctx, Workspace& workspace, const char* path) {
   return true;
 }
 
-namespace {
+uint64_t warn_short_rom(RunContext& ctx) {
+  const uint64_t size = ctx.rom->size();
+  if (size < kWholeRomSize) {
+    // "\nWARNING - not a whole ROM: it ends at SSSSSS, the last text bank at 050000".
+    constexpr int kOffsetDigits = 6;
+    TextLine line{};
+    line_text(line, "\nWARNING - not a whole ROM: it ends at ");
+    line_hex(line, static_cast<uint32_t>(size), kOffsetDigits);
+    line_text(line, ", the last text bank at ");
+    line_hex(line, kWholeRomSize, kOffsetDigits);
+    (void)send_line(*ctx.console, line);
+  }
+  return size;
+}
 
-// Ends the run on a fatal error, noting it in the report.
-RunReport& stop(RunContext& ctx, RunReport& report, ByteSink& errors, Fatal fatal) {
+void report_kept_script(ByteSink& console, const char* path, const char* kept) {
+  TextLine line{};
+  line_text(line, "\nThe earlier ");
+  line_text(line, path);
+  line_text(line, " differs: kept as ");
+  line_text(line, kept);
+  (void)send_line(console, line);
+}
+
+bool dump_job(RunContext& ctx, size_t job, ByteSink& sink) {
+  script_begin(ctx.script, sink);
+  if (job == 0) {
+    write_main_header(ctx.script);
+    dump_pointer_banks(ctx);
+  } else {
+    write_intro_header(ctx.script);
+    dump_fixed_blocks(ctx);
+  }
+  return script_flush(ctx.script);
+}
+
+RunReport& stop_run(RunContext& ctx, RunReport& report, ByteSink& errors, Fatal fatal) {
   report.fatal = fatal;
   report.faults = ctx.faults;
   (void)report_fatal(errors, fatal);
   return report;
 }
 
-}  // namespace
-
 RunReport run_dump_text(RunContext& ctx, Workspace& workspace, ByteSink& errors) {
   RunReport report{};
   ctx.faults = 0;
-  report.rom_size = ctx.rom->size();
-  if (report.rom_size < kWholeRomSize) report_short_rom(ctx, report.rom_size);
+  report.rom_size = warn_short_rom(ctx);
+  KeptSet set{};
   for (size_t i = 0; i < kJobCount; ++i) {
-    const Job& job = kJobs[i];
-    report.table_missing[i] = !load_table(ctx, workspace, job.table_path);
-    ByteSink* sink = workspace.create_script(job.script_path);
-    if (sink == nullptr) return stop(ctx, report, errors, Fatal::kNoTextDir);
-    script_begin(ctx.script, *sink);
-    job.write_header(ctx.script);
-    job.dump(ctx);
-    if (!script_flush(ctx.script)) {
-      workspace.discard_script();
-      return stop(ctx, report, errors, Fatal::kWriteFailed);
+    const char* script = kJobScripts[i];
+    report.table_missing[i] = !load_table(ctx, workspace, kJobTables[i]);
+    ByteSink* sink = workspace.create_new(kScriptNew, script);
+    if (sink == nullptr) return stop_run(ctx, report, errors, Fatal::kNoTextDir);
+    if (!dump_job(ctx, i, *sink)) {
+      workspace.drop_new(kScriptNew);
+      return stop_run(ctx, report, errors, Fatal::kWriteFailed);
     }
-    if (!workspace.close_script(report.kept[i]))
-      return stop(ctx, report, errors, Fatal::kWriteFailed);
+    // The new bytes reach the disk before they take an earlier script's place, so that a power cut
+    // cannot leave that name on a file whose bytes never arrived. With no earlier script there is
+    // nothing to lose, and the sync (a large script's slowest step) is spared.
+    const bool earlier = workspace.kind_of(script) == PathKind::kRegular;
+    if (!workspace.finish_new(kScriptNew, earlier)) {
+      workspace.drop_new(kScriptNew);
+      return stop_run(ctx, report, errors, Fatal::kWriteFailed);
+    }
+    if (!place_script(workspace, script, false, set, report.kept[i]))
+      return stop_run(ctx, report, errors, Fatal::kWriteFailed);
     report.script_written[i] = true;
-    if (report.kept[i].path[0] != '\0')
-      report_kept_script(ctx, job.script_path, report.kept[i].path);
+    if (report.kept[i].path[0] != '\0') report_kept_script(*ctx.console, script, report.kept[i].path);
   }
   report.faults = ctx.faults;
   return report;

@@ -1,14 +1,19 @@
-// The job sequence of DUMP_TEXT: the pointer-table script, then the intro script. The working
-// directory is reached through a Workspace, so the whole job also runs in memory.
+// The job sequences: DUMP_TEXT writes the pointer-table script, then the intro script, each with
+// its base; UPDATE_TEXT does the same and carries the translator's scripts into them; BASE_TEXT
+// writes only the bases. The working directory is reached through a Workspace, so every job also
+// runs in memory.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
+#include "check/carry.h"
 #include "io/byte_io.h"
 
 namespace quorin {
 
 struct RunContext;
+class Workspace;
 
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = -1;
@@ -20,12 +25,18 @@ enum class Fatal : uint8_t {
   kNoRomFile,    // the ROM is not named or cannot be opened
   kNoTextDir,    // a script cannot be created
   kWriteFailed,  // a script could not be written whole or put in place
+  kRefused,      // UPDATE_TEXT or BASE_TEXT refused to run; its own message said why
 };
 
 inline constexpr char kDumpTablePath[] = "table//table_dump.txt";
 inline constexpr char kIntroTablePath[] = "table//table_intro.txt";
 inline constexpr char kMainScriptPath[] = "text//script.txt";
 inline constexpr char kIntroScriptPath[] = "text//script_intro.txt";
+
+// The keywords of the command line.
+inline constexpr char kDumpTextKeyword[] = "DUMP_TEXT";
+inline constexpr char kUpdateTextKeyword[] = "UPDATE_TEXT";
+inline constexpr char kBaseTextKeyword[] = "BASE_TEXT";
 
 inline constexpr char kNoRomArgsMessage[] = "ERROR - no ROM args\n";
 inline constexpr char kNoRomFileMessage[] = "ERROR - no ROM file\n";
@@ -37,7 +48,7 @@ const char* fatal_message(Fatal fatal);
 // The exit status of a run that ended so: kExitSuccess for kNone, else kExitFailure.
 int exit_status(Fatal fatal);
 
-// Room for the name an earlier script is kept under, such as "text//script_intro.123.txt".
+// Room for the name an earlier script is kept under, such as "text//script_intro.123.dump.txt".
 inline constexpr size_t kKeptPathSize = 64;
 
 // Where close_script says that an earlier script with other bytes was kept: "" when none was.
@@ -45,8 +56,11 @@ struct KeptScript {
   char path[kKeptPathSize];
 };
 
-// The two jobs: the pointer-table script, then the intro script.
+// The two jobs: the pointer-table script, then the intro script; each job's table and script.
 inline constexpr size_t kJobCount = 2;
+inline constexpr const char* kJobTables[kJobCount] = {kDumpTablePath, kIntroTablePath};
+inline constexpr const char* kJobScripts[kJobCount] = {kMainScriptPath, kIntroScriptPath};
+inline constexpr ScriptKind kJobKinds[kJobCount] = {ScriptKind::kMain, ScriptKind::kIntro};
 
 // What a run of DUMP_TEXT did, for a summary in plain words. Per job, main script first.
 struct RunReport {
@@ -56,6 +70,10 @@ struct RunReport {
   KeptScript kept[kJobCount];      // where an earlier script was kept, "" for nowhere
   uint32_t faults;                 // banks and blocks that ended on a fault
   Fatal fatal;                     // what ended the run, or kNone
+  bool carried;                    // UPDATE_TEXT: a translation was carried into both scripts
+  CarryCounts carry[kJobCount];    // UPDATE_TEXT: what became of each script's translation
+  uint32_t differing[kJobCount];   // BASE_TEXT: units of each script that differ from the base
+  bool script_there[kJobCount];    // BASE_TEXT: the script is there to compare with
 };
 
 // The exit status of the run the report tells of.
@@ -63,35 +81,32 @@ inline int exit_status(const RunReport& report) {
   return exit_status(report.fatal);
 }
 
-// The files of the working directory: table files in, scripts out. One of each open at a time.
-class Workspace {
- public:
-  virtual ~Workspace() = default;
-  // Opens the table file at path for reading; nullptr when it cannot be opened.
-  virtual ByteSource* open_table(const char* path) = 0;
-  // Closes the table file opened last.
-  virtual void close_table() = 0;
-  // Starts a new script for path; an earlier script there keeps its bytes until close_script.
-  // nullptr when the script cannot be created (or an earlier one cannot be written).
-  virtual ByteSink* create_script(const char* path) = 0;
-  // Puts the script started last in place, complete; an earlier script with other bytes is kept
-  // under the name put in kept. False when that failed: the earlier script is then as it was.
-  virtual bool close_script(KeptScript& kept) = 0;
-  // Drops the script started last, unfinished: the earlier script stays as it was.
-  virtual void discard_script() = 0;
-};
-
 // Replaces the character table with the table file at path. A file that cannot be opened or read
 // leaves the table as it was and shows "\nTable file not found: <path>" on the console; a read
 // error after the first block shows the same, and the table keeps the whole lines read before it.
 // Returns false when it showed that message.
 bool load_table(RunContext& ctx, Workspace& workspace, const char* path);
 
-// Runs both jobs; ctx.rom and ctx.console must be set. A fatal error (a script that cannot be
-// created or written) ends the run with its message on `errors`. Returns what the run did.
+// Runs both jobs of DUMP_TEXT; ctx.rom and ctx.console must be set. A fatal error (a script that
+// cannot be created or written) ends the run with its message on `errors`. Returns what the run
+// did.
 RunReport run_dump_text(RunContext& ctx, Workspace& workspace, ByteSink& errors);
 
 // Writes the fatal error's message to errors; returns its exit status.
 int report_fatal(ByteSink& errors, Fatal fatal);
+
+// --- Steps every job sequence takes ---
+
+// Shows "\nWARNING - not a whole ROM: ..." when ctx.rom ends before the last text bank; returns
+// the ROM's size (kUnknownSize when it cannot be told).
+uint64_t warn_short_rom(RunContext& ctx);
+// Writes the script of job (its header, then its banks or blocks) to sink, through ctx.script;
+// false when writing failed.
+bool dump_job(RunContext& ctx, size_t job, ByteSink& sink);
+// Shows "\nThe earlier PATH differs: kept as KEPT" on the console.
+void report_kept_script(ByteSink& console, const char* path, const char* kept);
+// Ends the run on a fatal error: notes it in the report and writes its message to errors (none
+// for kRefused, which said why itself).
+RunReport& stop_run(RunContext& ctx, RunReport& report, ByteSink& errors, Fatal fatal);
 
 }  // namespace quorin

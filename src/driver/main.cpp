@@ -1,5 +1,4 @@
 #include "driver/command_line.h"
-#include "driver/run_context.h"
 
 #ifdef _WIN32
 #include "driver/console.h"
@@ -8,9 +7,9 @@
 
 namespace {
 
-// The tool on its arguments, with the run's context: megabytes, in static storage owned here.
+// The tool on its arguments, with its context: megabytes, in static storage owned here.
 int run(int argc, const char* const* argv) {
-  static quorin::RunContext context;
+  static quorin::ToolContext context;
   return quorin::run_command_line(context, argc, argv);
 }
 

@@ -127,7 +127,7 @@ bool enter_own_folder() {
   return SetCurrentDirectoryW(g_folder) != 0;
 }
 
-int drop(RunContext& ctx, int argc, const char* const* argv, ByteSink& console, ByteSink& errors) {
+int drop(ToolContext& ctx, int argc, const char* const* argv, ByteSink& console, ByteSink& errors) {
   if (argc < 2) {
     say(kUsage);
     send(console);
@@ -180,7 +180,7 @@ int drop(RunContext& ctx, int argc, const char* const* argv, ByteSink& console, 
 
 }  // namespace
 
-int run_drop_target(RunContext& ctx, int argc, const char* const* argv) {
+int run_drop_target(ToolContext& ctx, int argc, const char* const* argv) {
   use_binary_console();
   FileSink console(stdout, true);
   FileSink errors(stderr, true);

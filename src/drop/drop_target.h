@@ -7,13 +7,13 @@
 
 namespace quorin {
 
-struct RunContext;
+struct ToolContext;
 
 // The exit status of a drop that was refused.
 inline constexpr int kDropRefused = 1;
 
 // Runs the drop target with the dump's context ctx on its UTF-8 arguments (argv[1] the dropped
 // file); returns the exit status: the dump's (0 or -1), or kDropRefused.
-int run_drop_target(RunContext& ctx, int argc, const char* const* argv);
+int run_drop_target(ToolContext& ctx, int argc, const char* const* argv);
 
 }  // namespace quorin

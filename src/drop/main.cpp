@@ -1,4 +1,4 @@
-#include "driver/run_context.h"
+#include "driver/command_line.h"
 #include "driver/unicode_names.h"
 #include "drop/drop_target.h"
 
@@ -7,7 +7,7 @@ namespace {
 // The drop target on its arguments, with the dump's context: megabytes, in static storage owned
 // here.
 int run(int argc, const char* const* argv) {
-  static quorin::RunContext context;
+  static quorin::ToolContext context;
   return quorin::run_drop_target(context, argc, argv);
 }
 

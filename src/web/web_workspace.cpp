@@ -66,18 +66,68 @@ ByteSource* WebWorkspace::open_table(const char* path) {
 
 void WebWorkspace::close_table() {}
 
-ByteSink* WebWorkspace::create_script(const char* path) {
+TextFile* WebWorkspace::open_text(TextSlot /*slot*/, const char* /*path*/, bool* unreadable) {
+  *unreadable = false;
+  return nullptr;
+}
+
+void WebWorkspace::close_text(TextSlot /*slot*/) {}
+
+ByteSink* WebWorkspace::create_new(NewSlot slot, const char* path) {
   const int channel = channel_of_script_path(path);
-  if (channel < 0) return nullptr;
+  if (slot != kScriptNew || channel < 0) return nullptr;
   script_.open(channel);
   return &script_;
 }
 
-bool WebWorkspace::close_script(KeptScript& kept) {
-  kept.path[0] = '\0';
+bool WebWorkspace::written_in_place(NewSlot /*slot*/) {
   return true;
 }
 
-void WebWorkspace::discard_script() {}
+bool WebWorkspace::finish_new(NewSlot /*slot*/, bool /*sync*/) {
+  return true;
+}
+
+TextFile* WebWorkspace::read_new(NewSlot /*slot*/) {
+  return nullptr;
+}
+
+bool WebWorkspace::new_same_as(NewSlot /*slot*/, const char* /*path*/) {
+  return false;
+}
+
+bool WebWorkspace::copy_new(NewSlot /*from*/, NewSlot /*to*/, const char* /*path*/) {
+  return false;
+}
+
+bool WebWorkspace::put_in_place(NewSlot /*slot*/, bool /*read_only*/) {
+  return true;
+}
+
+bool WebWorkspace::append_new(NewSlot /*slot*/, const char* /*path*/) {
+  return false;
+}
+
+void WebWorkspace::drop_new(NewSlot /*slot*/) {}
+
+PathKind WebWorkspace::kind_of(const char* /*path*/) {
+  return PathKind::kAbsent;
+}
+
+bool WebWorkspace::same_files(const char* /*a*/, const char* /*b*/) {
+  return false;
+}
+
+bool WebWorkspace::keep_as(const char* /*path*/, const char* /*kept*/) {
+  return false;
+}
+
+uint32_t WebWorkspace::highest_kept_set(const char* const* /*script_paths*/, size_t /*count*/) {
+  return 0;
+}
+
+bool WebWorkspace::remove(const char* /*path*/) {
+  return false;
+}
 
 }  // namespace quorin::web

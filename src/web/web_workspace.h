@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "driver/job.h"
+#include "driver/workspace.h"
 #include "io/byte_io.h"
 #include "web/web_front.h"
 
@@ -53,21 +54,36 @@ class ScriptSink final : public ByteSink {
   bool stopped_ = false;
 };
 
-// The tables the user chose (either may be left out) and the scripts, streamed to the page.
-// Every script can be created and put in place: there is no earlier one, so none is kept.
+// The tables the user chose (either may be left out) and the scripts, streamed to the page as
+// they are written: each is written in place at once, as through a link, so nothing is kept and no
+// base is written beside it.
 class WebWorkspace final : public Workspace {
  public:
   WebWorkspace() : script_(kMaxScriptSize) {}
   // Says whether a table was chosen for role (kDumpTableRole or kIntroTableRole).
   void set_table(int role, bool given);
-  ByteSource* open_table(const char* path) override;
-  void close_table() override;
-  ByteSink* create_script(const char* path) override;
-  bool close_script(KeptScript& kept) override;
-  void discard_script() override;
   // A script grew past kMaxScriptSize since the last reset: the dump stopped there.
   bool script_stopped() const { return script_.stopped(); }
   void reset_script_stop() { script_.reset(); }
+
+  ByteSource* open_table(const char* path) override;
+  void close_table() override;
+  TextFile* open_text(TextSlot slot, const char* path, bool* unreadable) override;
+  void close_text(TextSlot slot) override;
+  ByteSink* create_new(NewSlot slot, const char* path) override;
+  bool written_in_place(NewSlot slot) override;
+  bool finish_new(NewSlot slot, bool sync) override;
+  TextFile* read_new(NewSlot slot) override;
+  bool new_same_as(NewSlot slot, const char* path) override;
+  bool copy_new(NewSlot from, NewSlot to, const char* path) override;
+  bool put_in_place(NewSlot slot, bool read_only) override;
+  bool append_new(NewSlot slot, const char* path) override;
+  void drop_new(NewSlot slot) override;
+  PathKind kind_of(const char* path) override;
+  bool same_files(const char* a, const char* b) override;
+  bool keep_as(const char* path, const char* kept) override;
+  uint32_t highest_kept_set(const char* const* script_paths, size_t count) override;
+  bool remove(const char* path) override;
 
  private:
   bool given_[kRoleCount] = {};

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/script_names.h"
 #include "support/cases.h"
 #include "support/expected.h"
 #include "support/expected_headers.h"
@@ -93,47 +94,83 @@ TEST_P(ScriptKeeping, FilesAndConsole) {
 const std::string kMain = zero_rom_main_script();
 const std::string kIntro = zero_rom_intro_script();
 
+// text/ after a run over zero_rom(): both scripts with their bases, and the files in `also`.
+Files dumped(const Files& also = {}) {
+  Files files{{"script.txt", kMain},
+              {"script.dump.txt", kMain},
+              {"script_intro.txt", kIntro},
+              {"script_intro.dump.txt", kIntro}};
+  for (const auto& [name, bytes] : also)
+    files[name] = bytes;
+  return files;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scripts, ScriptKeeping,
     testing::Values(
-        KeepCase{"FirstRunKeepsNothing", {}, {{"script.txt", kMain}, {"script_intro.txt", kIntro}}},
+        KeepCase{"FirstRunKeepsNothing", {}, dumped()},
+        // A translator of an earlier version has no bases: they are made, nothing is kept.
         KeepCase{"SameBytesAgainKeepNothing",
                  {{"script.txt", kMain}, {"script_intro.txt", kIntro}},
-                 {{"script.txt", kMain}, {"script_intro.txt", kIntro}}},
-        KeepCase{"EditedScriptIsKeptAsOne",
+                 dumped()},
+        KeepCase{"EditedScriptWithoutBaseIsKept",
                  {{"script.txt", "my translation\r\n"}, {"script_intro.txt", kIntro}},
-                 {{"script.txt", kMain},
-                  {"script.1.txt", "my translation\r\n"},
-                  {"script_intro.txt", kIntro}},
+                 dumped({{"script.1.txt", "my translation\r\n"}}),
                  "text//script.1.txt"},
-        KeepCase{"BothEditedScriptsAreKept",
-                 {{"script.txt", "main"}, {"script_intro.txt", ""}},
-                 {{"script.txt", kMain},
-                  {"script.1.txt", "main"},
-                  {"script_intro.txt", kIntro},
-                  {"script_intro.1.txt", ""}},
-                 "text//script.1.txt",
-                 "text//script_intro.1.txt"},
-        // Only "script.N.txt" counts for the main script, whatever else the folder holds.
-        KeepCase{"NumberedOneAboveTheHighestOfTheSameScript",
+        KeepCase{
+            "EditedScriptIsKeptWithItsBase",
+            {{"script.txt", "my translation"},
+             {"script.dump.txt", "the old dump"},
+             {"script_intro.txt", kIntro},
+             {"script_intro.dump.txt", kIntro}},
+            dumped({{"script.1.txt", "my translation"}, {"script.1.dump.txt", "the old dump"}}),
+            "text//script.1.txt"},
+        // A script that holds exactly its base's bytes is the tool's own output: replaced without
+        // a copy and without a word.
+        KeepCase{"UneditedScriptIsReplacedWithoutAKeptCopy",
+                 {{"script.txt", "the old dump"},
+                  {"script.dump.txt", "the old dump"},
+                  {"script_intro.txt", "the old intro"},
+                  {"script_intro.dump.txt", "the old intro"}},
+                 dumped()},
+        KeepCase{"BothEditedScriptsAreKeptUnderOneNumber",
+                 {{"script.txt", "main"}, {"script_intro.txt", ""}, {"script_intro.2.txt", "old"}},
+                 dumped({{"script_intro.2.txt", "old"},
+                         {"script.3.txt", "main"},
+                         {"script_intro.3.txt", ""}}),
+                 "text//script.3.txt",
+                 "text//script_intro.3.txt"},
+        // One number above the highest of any kept script or base of either script, whatever else
+        // the folder holds.
+        KeepCase{"NumberedOneAboveTheHighestSetOfEitherScript",
                  {{"script.txt", "third"},
                   {"script.1.txt", "first"},
                   {"script.3.txt", "second"},
-                  {"script_intro.7.txt", "intro"},
-                  {"script.x.txt", "x"},
-                  {"script.0.txt", "zero"}},
-                 {{"script.txt", kMain},
-                  {"script.1.txt", "first"},
-                  {"script.3.txt", "second"},
-                  {"script.4.txt", "third"},
-                  {"script_intro.7.txt", "intro"},
+                  {"script_intro.7.dump.txt", "intro"},
                   {"script.x.txt", "x"},
                   {"script.0.txt", "zero"},
-                  {"script_intro.txt", kIntro}},
-                 "text//script.4.txt"},
-        KeepCase{"UnfinishedFilesOfAStoppedRunAreCleanedUp",
-                 {{"script.unfinished.txt", "half"}, {"script_intro.unfinished.txt", "half"}},
-                 {{"script.txt", kMain}, {"script_intro.txt", kIntro}}}),
+                  {"script.9.review.txt", "not a set"}},
+                 dumped({{"script.1.txt", "first"},
+                         {"script.3.txt", "second"},
+                         {"script.8.txt", "third"},
+                         {"script_intro.7.dump.txt", "intro"},
+                         {"script.x.txt", "x"},
+                         {"script.0.txt", "zero"},
+                         {"script.9.review.txt", "not a set"}}),
+                 "text//script.8.txt"},
+        // What a stopped run left is removed when it is provably the tool's own (empty, or the
+        // start of a script); a file of the translator's by any name stays.
+        KeepCase{"LeftoversOfAStoppedRunAreCleanedUpAndNothingElse",
+                 {{"script.txt.quorin-dump-new", "#VAR(Tab"},
+                  {"script_intro.txt.quorin-dump-new", ""},
+                  {"script.dump.txt.quorin-dump-new", kMain.substr(0, 40)},
+                  {"script.unfinished.txt", "my work in progress"},
+                  {"Script_Intro.Unfinished.txt", "more of it"}},
+                 dumped({{"script.unfinished.txt", "my work in progress"},
+                         {"Script_Intro.Unfinished.txt", "more of it"}})},
+        KeepCase{"LeftoverThatIsNotTheToolsOwnStays",
+                 {{"script_intro.txt.quorin-dump-new", "my notes"}},
+                 dumped({{"script_intro.txt.quorin-dump-new", "my notes"}})}),
     CaseName());
 
 // Run after run, as a translator edits: each differing script gets the next number, and a run
@@ -146,10 +183,9 @@ TEST(ScriptKeeping, EachDifferingRunKeepsTheNextNumber) {
   dir.write_file("text/script.txt", std::string("edit 2"));
   EXPECT_EQ(dir.run_once({"DUMP_TEXT", "game.gb"}).out, console_keeping("text//script.2.txt", ""));
   EXPECT_EQ(dir.run_once({"DUMP_TEXT", "game.gb"}).out, console_keeping("", ""));
-  EXPECT_EQ(text_files(dir), (Files{{"script.txt", kMain},
-                                    {"script.1.txt", "edit 1"},
-                                    {"script.2.txt", "edit 2"},
-                                    {"script_intro.txt", kIntro}}));
+  EXPECT_EQ(text_files(dir), dumped({{"script.1.txt", "edit 1"},
+                                     {"script.2.dump.txt", kMain},
+                                     {"script.2.txt", "edit 2"}}));
 }
 
 // A ROM whose first bank has `pointers` entries alternating between two strings of 0x01 that run
@@ -205,7 +241,7 @@ TEST(ScriptKeeping, ScriptThatDiffersInOneLateByteIsKept) {
     EXPECT_NE(run.out.find(kept_line(kMainScript, "text//script.1.txt")), std::string::npos)
         << run.out;
     const Files after = text_files(dir);
-    EXPECT_EQ(after.size(), 3u);
+    EXPECT_EQ(after.size(), 5u);
     EXPECT_TRUE(after.at("script.txt") == main);
     EXPECT_TRUE(after.count("script.1.txt") == 1 && after.at("script.1.txt") == edited);
   }
@@ -214,7 +250,8 @@ TEST(ScriptKeeping, ScriptThatDiffersInOneLateByteIsKept) {
 // A run killed at any moment (before its scripts are begun, while one is written, while it is
 // put in place) leaves each script whole, with its earlier bytes or its new ones, and never
 // without a file even for a moment. The earlier bytes of a replaced script are kept; a kept copy
-// or an unfinished file may stay, and the next run cleans up the unfinished ones.
+// or a new file may stay beside its place (the new base too), and the next run cleans up the new
+// files.
 TEST(ScriptKeeping, KilledAtAnyMomentLeavesEachScriptWholeOldOrNew) {
 #ifdef _WIN32
   constexpr int kKills = 8;
@@ -261,9 +298,15 @@ TEST(ScriptKeeping, KilledAtAnyMomentLeavesEachScriptWholeOldOrNew) {
     bool main_kept = false;
     bool intro_kept = false;
     for (const auto& [name, bytes] : after) {
-      if (name == "script.txt" || name == "script_intro.txt" || name == "script.unfinished.txt" ||
-          name == "script_intro.unfinished.txt")
+      const bool new_file = name.size() > std::strlen(kNewFileSuffix) &&
+                            name.compare(name.size() - std::strlen(kNewFileSuffix),
+                                         std::string::npos, kNewFileSuffix) == 0;
+      if (name == "script.txt" || name == "script_intro.txt" || new_file) continue;
+      // A base is the new dump's, whole, once it has its name.
+      if (name == "script.dump.txt" || name == "script_intro.dump.txt") {
+        EXPECT_TRUE(bytes == (name == "script.dump.txt" ? main : kIntro)) << name;
         continue;
+      }
       if (name == "script.1.txt" && bytes == "earlier main") {
         main_kept = true;
       } else if (name == "script_intro.1.txt" && bytes == "earlier intro") {
@@ -278,10 +321,10 @@ TEST(ScriptKeeping, KilledAtAnyMomentLeavesEachScriptWholeOldOrNew) {
   // Kills land at random moments of about the time a whole run took; on a loaded machine many
   // runs may end first, but some must be stopped part-way for the test to mean anything.
   EXPECT_GE(killed, 3) << "too few runs were stopped before their end";
-  // The next run finds what the last one left and cleans up its unfinished files.
+  // The next run finds what the last one left and cleans up its new files.
   EXPECT_EQ(dir.run_once({"DUMP_TEXT", "game.gb"}).status, 0);
-  EXPECT_FALSE(fs::exists(dir.path() / "text" / "script.unfinished.txt"));
-  EXPECT_FALSE(fs::exists(dir.path() / "text" / "script_intro.unfinished.txt"));
+  for (const auto& [name, bytes] : text_files(dir))
+    EXPECT_EQ(name.find(kNewFileSuffix), std::string::npos) << name;
 }
 
 #ifdef _WIN32
@@ -307,9 +350,9 @@ TEST(ScriptKeeping, ScriptHeldOpenByAnotherProgramStaysAsItWas) {
 
 #else
 
-// text/ on a full disk: files stop growing at the limit. The main script (600 bytes) fits in
-// 1024 and its earlier bytes are kept; the intro script (about 9 KiB) does not, and stays as it
-// was. With 512, neither fits.
+// text/ on a full disk: files stop growing at the limit. The main script (600 bytes) and its base
+// fit in 1024 and its earlier bytes are kept; the intro script (about 9 KiB) does not, and stays as
+// it was. With 512, neither fits.
 TEST(ScriptKeeping, FullDiskLeavesTheEarlierScripts) {
   struct Case {
     uint64_t limit;
@@ -325,7 +368,10 @@ TEST(ScriptKeeping, FullDiskLeavesTheEarlierScripts) {
        table_not_found("table//table_dump.txt") + empty_banks_console() +
            kept_line(kMainScript, "text//script.1.txt") +
            table_not_found("table//table_intro.txt") + intro_console(),
-       {{"script.txt", kMain}, {"script.1.txt", kEarlier}, {"script_intro.txt", kEarlier}}},
+       {{"script.txt", kMain},
+        {"script.1.txt", kEarlier},
+        {"script.dump.txt", kMain},
+        {"script_intro.txt", kEarlier}}},
   };
   for (const Case& c : cases) {
     ToolDirectory dir;
@@ -406,81 +452,103 @@ const std::string kMainConsole = table_not_found("table//table_dump.txt") + empt
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, ScriptPlaces,
-    testing::Values(PlaceCase{"LinkIsWrittenThroughAndNothingIsKept",
-                              [](const ToolDirectory& dir) {
-                                writable_script(dir, "../mine.txt", "my translation");
-                                fs::create_symlink("../mine.txt",
-                                                   dir.path() / "text" / "script.txt");
-                              },
-                              0,
-                              kBothConsole,
-                              "",
-                              {{"script.txt", kMain}, {"script_intro.txt", kIntro}},
-                              [](const ToolDirectory& dir) {
-                                EXPECT_TRUE(fs::is_symlink(dir.path() / "text" / "script.txt"));
-                                EXPECT_EQ(dir.read_file("mine.txt"), kMain);
-                              }},
-                    PlaceCase{"DevNullTakesTheScript",
-                              [](const ToolDirectory& dir) {
-                                fs::create_symlink("/dev/null", dir.path() / "text" / "script.txt");
-                              },
-                              0,
-                              kBothConsole,
-                              "",
-                              {{"script.txt", ""}, {"script_intro.txt", kIntro}},
-                              {}},
-                    PlaceCase{"ReadOnlyScriptStopsWhereItIsCreated",
-                              [](const ToolDirectory& dir) {
-                                dir.write_file("text/script.txt", std::string("my translation"));
-                                fs::permissions(dir.path() / "text" / "script.txt",
-                                                fs::perms::owner_read | fs::perms::group_read |
-                                                    fs::perms::others_read);
-                              },
-                              kFailureStatus,
-                              table_not_found("table//table_dump.txt"),
-                              "ERROR - no TEXT dir\r\n",
-                              {{"script.txt", "my translation"}},
-                              {}},
-                    PlaceCase{"ReadOnlyIntroScriptStopsWhereItIsCreated",
-                              [](const ToolDirectory& dir) {
-                                dir.write_file("text/script_intro.txt", std::string("my intro"));
-                                fs::permissions(dir.path() / "text" / "script_intro.txt",
-                                                fs::perms::owner_read | fs::perms::group_read |
-                                                    fs::perms::others_read);
-                              },
-                              kFailureStatus,
-                              kMainConsole + table_not_found("table//table_intro.txt"),
-                              "ERROR - no TEXT dir\r\n",
-                              {{"script.txt", kMain}, {"script_intro.txt", "my intro"}},
-                              {}},
-                    PlaceCase{"FolderThatTakesNoNewFileGetsScriptsWrittenInPlace",
-                              [](const ToolDirectory& dir) {
-                                writable_script(dir, "script.txt", "my translation");
-                                writable_script(dir, "script_intro.txt", "my intro");
-                                fs::permissions(dir.path() / "text",
-                                                fs::perms::owner_read | fs::perms::owner_exec |
-                                                    fs::perms::group_read | fs::perms::group_exec |
-                                                    fs::perms::others_read |
-                                                    fs::perms::others_exec);
-                              },
-                              0,
-                              kBothConsole,
-                              "",
-                              {{"script.txt", kMain}, {"script_intro.txt", kIntro}},
-                              {}},
-                    PlaceCase{"FolderThatTakesNoNewFileAndHasNoScript",
-                              [](const ToolDirectory& dir) {
-                                fs::permissions(dir.path() / "text",
-                                                fs::perms::owner_read | fs::perms::owner_exec |
-                                                    fs::perms::group_read | fs::perms::group_exec |
-                                                    fs::perms::others_read |
-                                                    fs::perms::others_exec);
-                              },
-                              kFailureStatus,
-                              table_not_found("table//table_dump.txt"),
-                              "ERROR - no TEXT dir\r\n",
-                              {},
-                              {}}),
+    testing::Values(
+        PlaceCase{"LinkIsWrittenThroughAndNothingIsKept",
+                  [](const ToolDirectory& dir) {
+                    writable_script(dir, "../mine.txt", "my translation");
+                    fs::create_symlink("../mine.txt", dir.path() / "text" / "script.txt");
+                  },
+                  0,
+                  kBothConsole,
+                  "",
+                  {{"script.txt", kMain},
+                   {"script_intro.txt", kIntro},
+                   {"script_intro.dump.txt", kIntro}},
+                  [](const ToolDirectory& dir) {
+                    EXPECT_TRUE(fs::is_symlink(dir.path() / "text" / "script.txt"));
+                    EXPECT_EQ(dir.read_file("mine.txt"), kMain);
+                  }},
+        PlaceCase{
+            "DevNullTakesTheScript",
+            [](const ToolDirectory& dir) {
+              fs::create_symlink("/dev/null", dir.path() / "text" / "script.txt");
+            },
+            0,
+            kBothConsole,
+            "",
+            {{"script.txt", ""}, {"script_intro.txt", kIntro}, {"script_intro.dump.txt", kIntro}},
+            {}},
+        PlaceCase{"ReadOnlyScriptStopsWhereItIsCreated",
+                  [](const ToolDirectory& dir) {
+                    dir.write_file("text/script.txt", std::string("my translation"));
+                    fs::permissions(dir.path() / "text" / "script.txt", fs::perms::owner_read |
+                                                                            fs::perms::group_read |
+                                                                            fs::perms::others_read);
+                  },
+                  kFailureStatus,
+                  table_not_found("table//table_dump.txt"),
+                  "ERROR - no TEXT dir\r\n",
+                  {{"script.txt", "my translation"}},
+                  {}},
+        PlaceCase{
+            "ReadOnlyIntroScriptStopsWhereItIsCreated",
+            [](const ToolDirectory& dir) {
+              dir.write_file("text/script_intro.txt", std::string("my intro"));
+              fs::permissions(dir.path() / "text" / "script_intro.txt", fs::perms::owner_read |
+                                                                            fs::perms::group_read |
+                                                                            fs::perms::others_read);
+            },
+            kFailureStatus,
+            kMainConsole + table_not_found("table//table_intro.txt"),
+            "ERROR - no TEXT dir\r\n",
+            {{"script.txt", kMain}, {"script.dump.txt", kMain}, {"script_intro.txt", "my intro"}},
+            {}},
+        // A base is the tool's own: replaced whatever its mark, and marked read-only so
+        // that an editor warns before saving over it.
+        PlaceCase{"ReadOnlyBaseIsReplacedAndMarkedReadOnly",
+                  [](const ToolDirectory& dir) {
+                    writable_script(dir, "script.txt", "the old dump");
+                    dir.write_file("text/script.dump.txt", std::string("the old dump"));
+                    fs::permissions(
+                        dir.path() / "text" / "script.dump.txt",
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+                  },
+                  0, kBothConsole, "", dumped(),
+                  [](const ToolDirectory& dir) {
+                    for (const char* base : {"script.dump.txt", "script_intro.dump.txt"}) {
+                      const fs::perms mode = fs::status(dir.path() / "text" / base).permissions();
+                      EXPECT_EQ(mode & (fs::perms::owner_write | fs::perms::group_write |
+                                        fs::perms::others_write),
+                                fs::perms::none)
+                          << base;
+                    }
+                  }},
+        PlaceCase{"FolderThatTakesNoNewFileGetsScriptsWrittenInPlace",
+                  [](const ToolDirectory& dir) {
+                    writable_script(dir, "script.txt", "my translation");
+                    writable_script(dir, "script_intro.txt", "my intro");
+                    fs::permissions(dir.path() / "text",
+                                    fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+                  },
+                  0,
+                  kBothConsole,
+                  "",
+                  {{"script.txt", kMain}, {"script_intro.txt", kIntro}},
+                  {}},
+        PlaceCase{"FolderThatTakesNoNewFileAndHasNoScript",
+                  [](const ToolDirectory& dir) {
+                    fs::permissions(dir.path() / "text",
+                                    fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+                  },
+                  kFailureStatus,
+                  table_not_found("table//table_dump.txt"),
+                  "ERROR - no TEXT dir\r\n",
+                  {},
+                  {}}),
     CaseName());
 
 // A pipe as the script is written through: what comes out of it is the script.

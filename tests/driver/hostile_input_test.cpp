@@ -273,23 +273,20 @@ class FailingTableSource final : public ByteSource {
   bool done_ = false;
 };
 
-// The main table fails after `good`; every other file is in `files`.
-class FailingTableWorkspace final : public Workspace {
+// The main table fails after `good`; every other file is the in-memory folder's.
+class FailingTableWorkspace final : public MemoryWorkspace {
  public:
   explicit FailingTableWorkspace(std::string good) : failing_(std::move(good)) {}
   ByteSource* open_table(const char* path) override {
     failing_open_ = std::string(path) == kDumpTablePath;
-    return failing_open_ ? &failing_ : files.open_table(path);
+    return failing_open_ ? &failing_ : MemoryWorkspace::open_table(path);
   }
   void close_table() override {
-    if (!failing_open_) files.close_table();
+    if (!failing_open_) MemoryWorkspace::close_table();
     failing_open_ = false;
   }
-  ByteSink* create_script(const char* path) override { return files.create_script(path); }
-  bool close_script(KeptScript& kept) override { return files.close_script(kept); }
-  void discard_script() override { files.discard_script(); }
 
-  MemoryWorkspace files;
+  MemoryWorkspace& files = *this;
 
  private:
   FailingTableSource failing_;

@@ -124,7 +124,7 @@ TEST_F(JobTest, WriteThatFailsInsideABankStopsTheDumpThere) {
 }
 
 TEST_F(JobTest, ScriptWhoseCloseFailsIsFatalAndNoFurtherJobRuns) {
-  workspace.close_fails = true;
+  workspace.place_fails = true;
   EXPECT_EQ(run(), kExitFailure);
   EXPECT_EQ(errors.bytes, "ERROR - TEXT write failed\r\n");
   EXPECT_EQ(workspace.scripts.count(kIntroScriptPath), 0u);

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   }
   Discard console;
   quorin::FileSink summary(stdout, true);
-  static quorin::RunContext context;
+  static quorin::ToolContext context;
   const quorin::RunReport report = quorin::dump_rom_file(context, rom_file, console, console);
   const bool shown = quorin::write_run_summary(report, quorin::web::kPageNames, summary);
   return shown ? quorin::exit_status(report) : 2;
