@@ -220,13 +220,12 @@ void note_items(Carry& c, Cursor& cursor, uint32_t before) {
     put_number(w, note.line);
     write_text(w, " of ");
     write_text(w, cursor.source->script_name);
-    write_text(w,
-               ": these lines stood outside every ");
+    write_text(w, ": these lines stood outside every ");
     write_text(w, unit_word(c.kind, false));
-    write_text(w, " of your script, and the new script does not have them; keep what you need, "
-                  "then delete this item\n");
-    item_text(c, "the lines:",
-              TextSpan{cursor.source->script, a.encoding, note.start, note.end});
+    write_text(w,
+               " of your script, and the new script does not have them; keep what you need, "
+               "then delete this item\n");
+    item_text(c, "the lines:", TextSpan{cursor.source->script, a.encoding, note.start, note.end});
     write_line_break(w);
     ++c.counts.notes;
   }

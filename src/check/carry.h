@@ -18,8 +18,8 @@ namespace quorin {
 // One source of translations: a translator's script laid against its base.
 struct CarrySource {
   const Alignment* alignment;
-  TextFile* script;        // the translator's script
-  TextFile* base;          // its base
+  TextFile* script;         // the translator's script
+  TextFile* base;           // its base
   const char* script_name;  // the name its lines are told by in the review list
 };
 

@@ -28,8 +28,9 @@ bool read_set_number(const char* text, uint32_t& set) {
 
 int refuse_set_number(ByteSink& errors, const char* given) {
   Text<1024> line;
-  line_text(line, "ERROR - UPDATE_TEXT takes the number of a kept set as its third argument (2 for "
-                  "text//script.2.txt and text//script.2.dump.txt), not \"");
+  line_text(line,
+            "ERROR - UPDATE_TEXT takes the number of a kept set as its third argument (2 for "
+            "text//script.2.txt and text//script.2.dump.txt), not \"");
   line_text(line, given);
   line_text(line, "\"\n");
   // Nothing is left to report a failing error stream to; the status still tells.

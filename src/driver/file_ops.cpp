@@ -313,7 +313,8 @@ bool system_copy(const char* from, const char* to) {
   bool ok = ::fchmod(out, status.st_mode & 07777) == 0;
   off_t left = status.st_size;
   while (ok && left > 0) {
-    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
+    const ssize_t copied =
+        ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
     if (copied <= 0) {
       ok = false;
       break;

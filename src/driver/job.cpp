@@ -2,8 +2,8 @@
 
 #include "driver/placement.h"
 #include "driver/run_context.h"
-#include "driver/workspace.h"
 #include "driver/script_header.h"
+#include "driver/workspace.h"
 #include "io/text_line.h"
 #include "rom/intro_dump.h"
 #include "rom/pointer_dump.h"
@@ -148,7 +148,8 @@ RunReport run_dump_text(RunContext& ctx, Workspace& workspace, ByteSink& errors)
     if (!place_script(workspace, script, false, set, report.kept[i]))
       return stop_run(ctx, report, errors, Fatal::kWriteFailed);
     report.script_written[i] = true;
-    if (report.kept[i].path[0] != '\0') report_kept_script(*ctx.console, script, report.kept[i].path);
+    if (report.kept[i].path[0] != '\0')
+      report_kept_script(*ctx.console, script, report.kept[i].path);
   }
   report.faults = ctx.faults;
   return report;

@@ -32,7 +32,8 @@ void put_units(TextBuffer& line, uint64_t n, ScriptKind kind, const char* before
   put_count(line, n);
   line_text(line, before);
   const bool one = n == 1;
-  line_text(line, kind == ScriptKind::kMain ? (one ? "string" : "strings") : (one ? "line" : "lines"));
+  line_text(line,
+            kind == ScriptKind::kMain ? (one ? "string" : "strings") : (one ? "line" : "lines"));
 }
 
 // Writes "ERROR - " and the message, then a line break, to errors.
@@ -124,6 +125,9 @@ bool prepare(UpdateContext& update, Workspace& workspace, ByteSink& errors, size
   const char* script = kept ? files.kept_script : files.script;
   const char* base = kept ? files.kept_base : files.base;
   bool unreadable = false;
+  if (kept && workspace.kind_of(script) == PathKind::kAbsent &&
+      workspace.kind_of(base) == PathKind::kAbsent)
+    return true;  // the set holds nothing of this script: nothing to carry from it
   TextFile* base_text = workspace.open_text(kBaseText, base, &unreadable);
   if (base_text == nullptr) {
     Message m;
@@ -133,9 +137,7 @@ bool prepare(UpdateContext& update, Workspace& workspace, ByteSink& errors, size
     } else if (kept) {
       line_text(m, " is not there: UPDATE_TEXT with a set number carries from ");
       line_text(m, script);
-      line_text(m, " and its base ");
-      line_text(m, base);
-      line_text(m, "; give the number of a set that has both");
+      line_text(m, " with its base, and without it cannot tell what was translated there");
     } else {
       line_text(m,
                 " is not there: UPDATE_TEXT needs the dump your translation started from. Run "
@@ -256,10 +258,24 @@ RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& wor
     if (!job_files(i, from_set, files[i])) return stop_run(ctx, report, errors, Fatal::kNoTextDir);
   }
   // Every script is read against its base before anything is written: a refusal writes nothing.
+  bool set_there = false;
   for (size_t i = 0; i < kJobCount; ++i) {
     if (!prepare(update, workspace, errors, i, files[i], false) ||
         (from_set != 0 && !prepare(update, workspace, errors, i, files[i], true)))
       return stop_run(ctx, report, errors, Fatal::kRefused);
+    set_there = set_there || workspace.kind_of(files[i].kept_script) == PathKind::kRegular;
+  }
+  if (from_set != 0 && !set_there) {
+    Message m;
+    line_text(m, "there is no kept set ");
+    line_unsigned(m, from_set);
+    line_text(m, ": neither ");
+    line_text(m, files[0].kept_script);
+    line_text(m, " nor ");
+    line_text(m, files[1].kept_script);
+    line_text(m, " is there; give the number of a set in text/");
+    refuse(errors, m);
+    return stop_run(ctx, report, errors, Fatal::kRefused);
   }
   report.rom_size = warn_short_rom(ctx);
   KeptSet set{};
@@ -270,9 +286,9 @@ RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& wor
     if (!dump_base(ctx, workspace, i, f, report, errors)) return report;
     // The translator's script will be kept under the run's set: its lines are told by that name.
     char kept_name[kFilePathSize];
-    const bool kept_later =
-        workspace.kind_of(f.script) == PathKind::kRegular &&
-        !(workspace.kind_of(f.base) == PathKind::kRegular && workspace.same_files(f.script, f.base));
+    const bool kept_later = workspace.kind_of(f.script) == PathKind::kRegular &&
+                            !(workspace.kind_of(f.base) == PathKind::kRegular &&
+                              workspace.same_files(f.script, f.base));
     if (kept_later && (!choose_kept_set(workspace, set) ||
                        !kept_script_path(f.script, set.number, kept_name, sizeof kept_name)))
       return abandon(ctx, workspace, report, errors, Fatal::kWriteFailed);
@@ -284,7 +300,7 @@ RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& wor
         from_set != 0 ? workspace.open_text(kKeptBaseText, f.kept_base, &unreadable) : nullptr;
     TextFile* kept_script =
         from_set != 0 ? workspace.open_text(kKeptScriptText, f.kept_script, &unreadable) : nullptr;
-    if (dump == nullptr || base == nullptr || (from_set != 0 && kept_base == nullptr))
+    if (dump == nullptr || base == nullptr)
       return abandon(ctx, workspace, report, errors, Fatal::kWriteFailed);
     ByteSink* out = workspace.create_new(kScriptNew, f.script);
     ByteSink* review = out != nullptr ? workspace.create_new(kReviewNew, f.review) : nullptr;
@@ -293,13 +309,14 @@ RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& wor
     const CarryNames names{f.script, f.review, date};
     const CarrySource current{&update.current[i], script, base, kept_later ? kept_name : f.script};
     const CarrySource earlier{&update.kept[i], kept_script, kept_base, f.kept_script};
+    const bool from_earlier = from_set != 0 && kept_base != nullptr;
     script_begin(ctx.script, *out);
     script_begin(update.review, *review);
     write_review_heading(update.review, names, empty_or_missing(workspace, f.review));
     CarryCounts& counts = report.carry[i];
-    const bool read = carry_translation(update.carry, kind, *dump, current,
-                                        from_set != 0 ? &earlier : nullptr, names, ctx.script,
-                                        update.review, counts);
+    const bool read =
+        carry_translation(update.carry, kind, *dump, current, from_earlier ? &earlier : nullptr,
+                          names, ctx.script, update.review, counts);
     const bool written = script_flush(ctx.script) && script_flush(update.review);
     for (size_t slot = 0; slot < kTextSlots; ++slot)
       workspace.close_text(static_cast<TextSlot>(slot));
@@ -310,7 +327,8 @@ RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& wor
     if (!place_script(workspace, f.script, true, set, report.kept[i]))
       return abandon(ctx, workspace, report, errors, Fatal::kWriteFailed);
     report.script_written[i] = true;
-    if (report.kept[i].path[0] != '\0') report_kept_script(*ctx.console, f.script, report.kept[i].path);
+    if (report.kept[i].path[0] != '\0')
+      report_kept_script(*ctx.console, f.script, report.kept[i].path);
     const uint32_t items = counts.review + counts.not_placed + counts.notes;
     if (items == 0) {
       // Nothing new: the list stays byte for byte as it is.
@@ -335,7 +353,8 @@ RunReport run_base_text(RunContext& ctx, UpdateContext& update, Workspace& works
     if (!job_files(i, 0, f)) return stop_run(ctx, report, errors, Fatal::kNoTextDir);
     report.table_missing[i] = !load_table(ctx, workspace, kJobTables[i]);
     if (!dump_base(ctx, workspace, i, f, report, errors)) return report;
-    if (!place_base(workspace, f.script)) return abandon(ctx, workspace, report, errors, Fatal::kWriteFailed);
+    if (!place_base(workspace, f.script))
+      return abandon(ctx, workspace, report, errors, Fatal::kWriteFailed);
     // How many units of the script differ from the base just written: about as many as were
     // translated when these are the tables the translation started from, far more when not.
     Alignment& a = update.current[i];

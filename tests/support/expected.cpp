@@ -117,6 +117,39 @@ std::string kept_line(const std::string& script, const std::string& kept) {
 
 namespace {
 
+// The stem of a script's path: without its ".txt".
+std::string stem(const std::string& script) {
+  return script.substr(0, script.size() - 4);
+}
+
+std::string units(uint32_t n, bool intro) {
+  return std::to_string(n) +
+         (intro ? (n == 1 ? " line" : " lines") : (n == 1 ? " string" : " strings"));
+}
+
+}  // namespace
+
+std::string update_line(const std::string& script, bool intro, const UpdateCounts& counts) {
+  const uint32_t n = counts.carried;
+  return "\r\nUPDATE " + script + ": " + std::to_string(n) + " translated " +
+         (intro ? (n == 1 ? "line" : "lines") : (n == 1 ? "string" : "strings")) + " carried, " +
+         std::to_string(counts.review) + " of them to review (" + stem(script) + ".review.txt), " +
+         std::to_string(counts.not_placed) + " not placed, " + std::to_string(counts.notes) +
+         (counts.notes == 1 ? " note" : " notes");
+}
+
+std::string base_line(const std::string& script, bool intro, uint32_t differing, uint32_t count) {
+  return "\r\nBASE " + stem(script) + ".dump.txt: " + std::to_string(differing) + " of " +
+         units(count, intro) + " of " + script + " differ from it";
+}
+
+std::string review_heading(const std::string& script, const std::string& date, bool first) {
+  return std::string(first ? "" : "\r\n") + "=== UPDATE_TEXT " + date + ": " + script +
+         " ===\r\n\r\n";
+}
+
+namespace {
+
 bool starts_with(const char* line, size_t n, const char* prefix) {
   const size_t length = std::strlen(prefix);
   return n >= length && std::memcmp(line, prefix, length) == 0;

@@ -67,6 +67,19 @@ std::string table_not_found(const std::string& path);
 std::string not_whole_rom(uint32_t size);
 // The line for an earlier script that was kept under another name.
 std::string kept_line(const std::string& script, const std::string& kept);
+// What UPDATE_TEXT carried into a script: "\r\nUPDATE SCRIPT: N translated strings carried, R of
+// them to review (REVIEW), P not placed, K notes" (lines for the intro).
+struct UpdateCounts {
+  uint32_t carried;
+  uint32_t review;
+  uint32_t not_placed;
+  uint32_t notes;
+};
+std::string update_line(const std::string& script, bool intro, const UpdateCounts& counts);
+// What BASE_TEXT found: "\r\nBASE BASE: D of N strings of SCRIPT differ from it".
+std::string base_line(const std::string& script, bool intro, uint32_t differing, uint32_t units);
+// The heading of a section of a review list, the first in the list or not.
+std::string review_heading(const std::string& script, const std::string& date, bool first);
 
 // What a console line of a run tells: every line the tool can print is one of these.
 enum class ConsoleLineKind : uint8_t {
