@@ -1667,6 +1667,10 @@ CheckCounts check_end(TableCheck& check) {
   return check.counts;
 }
 
+int check_status(const CheckCounts& counts) {
+  return counts.errors + counts.warnings > 0 ? kCheckFindings : kCheckClean;
+}
+
 CheckCounts check_table_text(TableCheck& check, const char* name, const uint8_t* data, size_t n,
                              ScriptWriter& out) {
   check_begin(check, name, out);

@@ -45,6 +45,15 @@ struct CheckCounts {
   uint32_t warnings;
 };
 
+// The checker's exit status, wherever it runs.
+inline constexpr int kCheckClean = 0;     // no file has a finding
+inline constexpr int kCheckFindings = 1;  // some file has a finding
+inline constexpr int kCheckTrouble = 2;   // no file was given, or one could not be read or shown
+
+// The status of one checked file: kCheckFindings when it has an error or a warning, kCheckClean
+// otherwise, however many entries it has.
+int check_status(const CheckCounts& counts);
+
 // One finding about a line, kept until the end of the file decides how it is written.
 struct FindingRecord {
   uint32_t line;         // the loader's line number (LF line ends)

@@ -78,7 +78,7 @@ int check_file(const char* path, ByteSink& errors) {
   }
   const CheckCounts counts = check_end(g_check);
   if (!script_flush(g_report)) return kCheckTrouble;
-  return counts.errors + counts.warnings > 0 ? kCheckFindings : kCheckClean;
+  return check_status(counts);
 }
 
 }  // namespace

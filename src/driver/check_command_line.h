@@ -2,14 +2,11 @@
 // reports its findings on standard output.
 #pragma once
 
+#include "check/table_check.h"
 #include "driver/version.h"
 #include "io/byte_io.h"
 
 namespace quorin {
-
-inline constexpr int kCheckClean = 0;     // no file has a finding
-inline constexpr int kCheckFindings = 1;  // some file has a finding
-inline constexpr int kCheckTrouble = 2;   // no file was named, or one could not be read or shown
 
 inline constexpr char kCheckUsageMessage[] =
     "usage: quorin-table-check FILE...\n"

@@ -828,6 +828,15 @@ TEST(TableCheck, TwoHundredThousandLines) {
   EXPECT_LT(elapsed, std::chrono::seconds(20));
 }
 
+// Only errors and warnings make a file's status; a table of entries alone is clean.
+TEST(TableCheck, StatusFollowsTheFindingsNotTheEntries) {
+  EXPECT_EQ(check_status(CheckCounts{0, 0, 0}), kCheckClean);
+  EXPECT_EQ(check_status(CheckCounts{768, 0, 0}), kCheckClean);
+  EXPECT_EQ(check_status(CheckCounts{768, 1, 0}), kCheckFindings);
+  EXPECT_EQ(check_status(CheckCounts{0, 0, 1}), kCheckFindings);
+  EXPECT_EQ(check_status(CheckCounts{3, 2, 5}), kCheckFindings);
+}
+
 // A second check starts from nothing: no key, line or mark of the first survives.
 TEST(TableCheck, EachCheckStartsAfresh) {
   Checker checker;
