@@ -602,6 +602,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "41=\xC3\xA9\r\n42=caf\xE9\r\n43=\xC3\xA8\r\n",
                   not_utf8_among_utf8(2, kWestern, 1),
                   {3, 0, 1}},
+        // The first text in UTF-8 is named, not the first entry, even when it comes later.
+        CheckCase{{"NotUtf8NamesTheFirstTextInUtf8"},
+                  "41=A\r\n42=caf\xE9\r\n43=\xC3\xA8\r\n44=\xC3\xA9t\xC3\xA9\r\n",
+                  not_utf8_among_utf8(2, kWestern, 3),
+                  {4, 0, 1}},
+        // A cut text in UTF-8 is told about UTF-8, whatever the file's other texts seem to be in.
+        CheckCase{{"CutUtf8TextAmongOneByteTexts"},
+                  "41=" + std::string(36, 'v') + "\xC3\xA9xx\r\n42=caf\xE9\r\n",
+                  cut(1, false,
+                      "a letter with an accent takes 2 bytes, most other characters outside "
+                      "English take 3") +
+                      not_utf8_among_utf8(2, kWestern, 1),
+                  {2, 1, 1}},
         CheckCase{
             {"CutInShiftJis"},
             "41=" + std::string(38, 'v') + "\x82\xA0\r\n",
