@@ -145,16 +145,14 @@ size_t find_entry(const uint8_t* text, size_t n) {
 
 // --- Characters no one sees, spaces at the edges ---
 
-// The first invisible character inside a text: a control byte but tab, a zero-width character or
-// a byte-order mark. Returns its offset, or n, and its kind in *kind.
-size_t find_invisible(const uint8_t* text, size_t n, Invisible* kind) {
+// The first invisible character inside a text: a control byte but tab (*control), a zero-width
+// space or a byte-order mark (*kind). Returns its offset, or n.
+size_t find_invisible(const uint8_t* text, size_t n, bool* control, Invisible* kind) {
   constexpr uint8_t kFirstVisible = 0x20;
   constexpr uint8_t kDelete = 0x7F;
   for (size_t i = 0; i < n; ++i) {
-    if ((text[i] < kFirstVisible && text[i] != '\t') || text[i] == kDelete) {
-      *kind = Invisible::kControl;
-      return i;
-    }
+    *control = (text[i] < kFirstVisible && text[i] != '\t') || text[i] == kDelete;
+    if (*control) return i;
     if (starts_with(text + i, n - i, "\xE2\x80\x8B")) {
       *kind = Invisible::kZeroWidth;
       return i;
@@ -266,10 +264,11 @@ void check_value(TableCheck& c, uint32_t line, uint32_t editor, const TableLine&
     record_quoting(c, line, editor, What::kEntryInText, value + other, text.length - other);
   if (value[0] == '=' && n > 1)
     findings_add(c.findings, finding_at(line, editor, What::kEqualsFirst));
-  Invisible invisible = Invisible::kControl;
-  const size_t hidden = find_invisible(value, n, &invisible);
+  bool control = false;
+  Invisible invisible = Invisible::kZeroWidth;
+  const size_t hidden = find_invisible(value, n, &control, &invisible);
   if (hidden != n) {
-    FindingRecord r = finding_at(line, editor, What::kInvisible);
+    FindingRecord r = finding_at(line, editor, control ? What::kControlInText : What::kInvisible);
     r.number = static_cast<uint32_t>(invisible);
     set_quote(r, value + hidden, 1);
     findings_add(c.findings, r);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "check/messages.h"
+
 namespace quorin {
 
 namespace {
@@ -14,7 +16,7 @@ bool earlier(const FindingRecord& a, const FindingRecord& b) {
 
 // A finding that will not be written: only counted.
 void leave_out(FindingHeap& heap, const FindingRecord& r) {
-  if (severity_of(r.what) == Severity::kError) {
+  if (finding_row(r.what).severity == Severity::kError) {
     ++heap.left_errors;
   } else {
     ++heap.left_warnings;
@@ -22,25 +24,6 @@ void leave_out(FindingHeap& heap, const FindingRecord& r) {
 }
 
 }  // namespace
-
-Severity severity_of(What what) {
-  switch (what) {
-    case What::kLeadingJunk:
-    case What::kGivenAgain:
-    case What::kEmptied:
-    case What::kEdgeSpace:
-    case What::kToken:
-    case What::kCommentInText:
-    case What::kEntryInText:
-    case What::kEqualsFirst:
-    case What::kInvisible:
-    case What::kNotUtf8:
-    case What::kSameText:
-      return Severity::kWarning;
-    default:
-      return Severity::kError;
-  }
-}
 
 void findings_begin(FindingHeap& heap) {
   heap.count = 0;

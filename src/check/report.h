@@ -1,6 +1,7 @@
 // The check's report: every finding as one line, "NAME:LINE: error: TEXT" or
-// "NAME:LINE: warning: TEXT" ("NAME: error: TEXT" for the whole file), then the summary line.
-// Line numbers are the loader's, or an editor's where the file's line ends say so.
+// "NAME:LINE: warning: TEXT" ("NAME: error: TEXT" for the whole file), its words from the row of
+// its kind (messages.h), then the summary line. Line numbers are the loader's, or an editor's
+// where the file's line ends say so.
 #pragma once
 
 #include "check/table_check.h"

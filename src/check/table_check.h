@@ -21,7 +21,8 @@
 // This file and table_check.cpp hold the check's state and its course; each of its parts is a
 // file of its own: raw_lines (the editor's lines), wide_text (UTF-16 and UTF-32 files),
 // text_coding (the texts' encoding), line_diagnosis (lines the dump ignores), entry_checks
-// (entries and their texts), findings (their kinds and the heap) and report (writing them).
+// (entries and their texts), findings (their kinds and the heap), messages (the words of each
+// kind) and report (writing them).
 #pragma once
 
 #include <cstddef>
