@@ -1,6 +1,7 @@
 #include "check/wide_text.h"
 
 #include <cstring>
+#include <utility>
 
 #include "check/bytes.h"
 
@@ -34,6 +35,7 @@ constexpr WideForm kWideForms[kWideHypotheses] = {
     {2, true, WideText::kUtf16Le},
     {2, false, WideText::kUtf16Be},
 };
+constexpr auto kAllHypotheses = std::make_index_sequence<kWideHypotheses>();
 constexpr uint32_t kNarrowMax = 0xFF;         // a unit up to this holds ASCII or Latin-1
 constexpr uint32_t kCodePointMax = 0x10FFFF;  // a UTF-32 unit above this is no character
 constexpr uint32_t kLineFeedUnit = '\n';
@@ -68,6 +70,15 @@ void count_unit(WideScan& w, size_t h, uint32_t value) {
   if (value == kLineFeedUnit) ++w.line_feeds[h];
 }
 
+// Counts the unit of kWidth bytes at unit under each hypothesis of that width. The hypotheses are
+// picked at compile time: this runs for every byte of the file.
+template <size_t kWidth, size_t... kH>
+void count_units(WideScan& w, const uint8_t* unit, std::index_sequence<kH...>) {
+  (..., (kWideForms[kH].width == kWidth
+             ? count_unit(w, kH, unit_value(unit, kWidth, kWideForms[kH].little_endian))
+             : void()));
+}
+
 }  // namespace
 
 void scan_wide(WideScan& w, const uint8_t* data, size_t n) {
@@ -78,18 +89,8 @@ void scan_wide(WideScan& w, const uint8_t* data, size_t n) {
     if (b == '\n') ++w.lf_bytes;
     const size_t slot = static_cast<size_t>(at % kWideUnitMax);
     w.unit[slot] = b;
-    if (slot % 2 == 1) {
-      for (size_t h = 0; h < kWideHypotheses; ++h) {
-        if (kWideForms[h].width == 2)
-          count_unit(w, h, unit_value(w.unit + slot - 1, 2, kWideForms[h].little_endian));
-      }
-    }
-    if (slot == kWideUnitMax - 1) {
-      for (size_t h = 0; h < kWideHypotheses; ++h) {
-        if (kWideForms[h].width == kWideUnitMax)
-          count_unit(w, h, unit_value(w.unit, kWideUnitMax, kWideForms[h].little_endian));
-      }
-    }
+    if (slot % 2 == 1) count_units<2>(w, w.unit + slot - 1, kAllHypotheses);
+    if (slot == kWideUnitMax - 1) count_units<kWideUnitMax>(w, w.unit, kAllHypotheses);
   }
 }
 
