@@ -67,7 +67,7 @@ int check_file(CheckRunContext& ctx, const char* path, ByteSink& errors) {
   }
   const CheckCounts counts = check_end(ctx.check);
   if (!script_flush(ctx.report)) return kCheckTrouble;
-  return counts.errors + counts.warnings > 0 ? kCheckFindings : kCheckClean;
+  return check_status(counts);
 }
 
 }  // namespace

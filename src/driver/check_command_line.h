@@ -9,10 +9,6 @@
 
 namespace quorin {
 
-inline constexpr int kCheckClean = 0;     // no file has a finding
-inline constexpr int kCheckFindings = 1;  // some file has a finding
-inline constexpr int kCheckTrouble = 2;   // no file was named, or one could not be read or shown
-
 inline constexpr char kCheckUsageMessage[] =
     "usage: quorin-table-check FILE...\n"
     "Reads each table file as quorin-dump does and shows every line that the dump ignores, cuts "

@@ -221,7 +221,7 @@ EMSCRIPTEN_KEEPALIVE int quorin_check_table(int role) {
     send(s, kNoticeChannel);
     return kCheckTrouble;
   }
-  return counts.errors + counts.warnings > 0 ? kCheckFindings : kCheckClean;
+  return check_status(counts);
 }
 
 // Runs DUMP_TEXT over the chosen ROM and tables as the command line does, from the state a new

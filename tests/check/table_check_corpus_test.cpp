@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check/table_check.h"
+#include "support/cases.h"
 #include "support/memory_workspace.h"
 
 namespace quorin::test {
@@ -20,17 +21,12 @@ enum class Encoding { kAsWritten, kUtf8Mark, kUtf16Le, kUtf16LeMark, kUtf16Be };
 
 // Each line starts with its mark: "+ " fine, "! " a mistake that must be named on this line,
 // "~ " lost with a mistake that another finding names (the line after an end-of-file mark).
-struct CorpusTable {
-  const char* name;
+struct CorpusTable : NamedCase {
   const char* line_end;  // after every line, the last too
   Encoding encoding;
   bool file_finding;  // a finding about the whole file is due
   std::vector<std::string> lines;
 };
-
-void PrintTo(const CorpusTable& t, std::ostream* os) {
-  *os << t.name;
-}
 
 // UTF-8 text as UTF-16 code units (the corpus holds no character beyond U+FFFF).
 std::u16string utf16_units(const std::string& text) {
@@ -175,7 +171,7 @@ const char* const kLf = "\n";
 INSTANTIATE_TEST_SUITE_P(
     Tables, CheckCorpus,
     testing::Values(
-        CorpusTable{"EnglishFontNotepad",
+        CorpusTable{{"EnglishFontNotepad"},
                     kCrLf,
                     Encoding::kAsWritten,
                     false,
@@ -201,14 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "+ FA=[ITEM]",
                      "+ FA01=[Potion]",
                      "+ FD00=[Hero]"}},
-        CorpusTable{"HandTypedOnLinux",
+        CorpusTable{{"HandTypedOnLinux"},
                     kLf,
                     Encoding::kAsWritten,
                     false,
                     {"+ # typed in vim", "+ 01=A", "! 02 = B", "! 03= C", "+ 04=D", "! 4G=E",
                      "+ 05=F", "! 05=F", "! 06=G ", "+ 07=H", "! Table continues below",
                      "! 09=I 0A=J", "! 0B==K", "+ 08=I", "+ 4a=j", "+ 4B=k"}},
-        CorpusTable{"FrenchUtf8WithMark",
+        CorpusTable{{"FrenchUtf8WithMark"},
                     kCrLf,
                     Encoding::kUtf8Mark,
                     false,
@@ -216,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "+ 63=\xC3\xAA", "+ 64=\xC3\xA7", "! 65=\xC3\xB4 // o circonflexe",
                      "+ 66=\xC5\x93", "! 70=Voulez-vous vraiment quitter la partie ?", "+ 71=Oui",
                      "+ 72=Non", "+ F0=[LIGNE]"}},
-        CorpusTable{"FrenchWindows1252",
+        CorpusTable{{"FrenchWindows1252"},
                     kCrLf,
                     Encoding::kAsWritten,
                     false,
@@ -224,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "aise",
                      "+ 01=A", "+ 02=B", "! 60=\xE0", "! 61=\xE9", "! 62=\xE8", "! 63=\xEA",
                      "! 64=\xE7", "! 70=caf\xE9", "+ F0=[LIGNE]"}},
-        CorpusTable{"GermanMixedEncodings",
+        CorpusTable{{"GermanMixedEncodings"},
                     kCrLf,
                     Encoding::kAsWritten,
                     false,
@@ -232,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "+ 64=Stra\xC3\x9F"
                      "e"}},
         CorpusTable{
-            "JapaneseUtf8",
+            {"JapaneseUtf8"},
             kCrLf,
             Encoding::kAsWritten,
             false,
@@ -245,85 +241,85 @@ INSTANTIATE_TEST_SUITE_P(
              "! 09=\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE3"
              "\x80\x81\xE3\x81\x8A\xE5\x85\x83\xE6\xB0\x97\xE3\x81\xA7\xE3\x81\x99\xE3"
              "\x81\x8B\xE3\x81\xAD\xEF\xBC\x9F"}},
-        CorpusTable{"JapaneseShiftJis",
+        CorpusTable{{"JapaneseShiftJis"},
                     kCrLf,
                     Encoding::kAsWritten,
                     false,
                     {"+ // \x82\xD0\x82\xE7\x82\xAA\x82\xC8", "! 01=\x82\xA0", "! 02=\x82\xA2",
                      "! 03=\x82\xA4", "! 04=\x83\x41", "! 05=\x83\x43", "+ F0=[LINE]"}},
-        CorpusTable{"JapaneseUtf16WithoutMark",
+        CorpusTable{{"JapaneseUtf16WithoutMark"},
                     kCrLf,
                     Encoding::kUtf16Le,
                     true,
                     {"+ // \xE3\x83\x86\xE3\x83\xBC\xE3\x83\x96\xE3\x83\xAB", "+ 01=\xE3\x81\x82",
                      "+ 02=\xE3\x81\x84", "+ F0=[LINE]"}},
-        CorpusTable{"Utf16BigEndianKanaFirst",
+        CorpusTable{{"Utf16BigEndianKanaFirst"},
                     kCrLf,
                     Encoding::kUtf16Be,
                     true,
                     {"+ \xE3\x81\x8B\xE3\x81\xAA", "+ 01=\xE3\x81\x82", "+ 02=\xE3\x81\x84"}},
-        CorpusTable{"Utf16WindowsUnicode",
+        CorpusTable{{"Utf16WindowsUnicode"},
                     kCrLf,
                     Encoding::kUtf16LeMark,
                     true,
                     {"+ 01=A", "+ 02=B", "+ 03=C"}},
-        CorpusTable{"OldMacEditorCommentFirst",
+        CorpusTable{{"OldMacEditorCommentFirst"},
                     "\r",
                     Encoding::kAsWritten,
                     true,
                     {"+ // table from an old Mac", "! 01=A", "! 02=B", "+ // controls",
                      "! F0=[LINE]", "! FF=[END]"}},
-        CorpusTable{"OldMacEditorEntryFirst",
+        CorpusTable{{"OldMacEditorEntryFirst"},
                     "\r",
                     Encoding::kAsWritten,
                     true,
                     {"+ 01=A", "! 02=B", "! 03=C", "+ ", "! 04=D"}},
-        CorpusTable{"LfCrFromAConversion",
+        CorpusTable{{"LfCrFromAConversion"},
                     "\n\r",
                     Encoding::kAsWritten,
                     true,
                     {"+ 01=A", "! 02=B", "+ // comment", "! 03=C", "! F0=[LINE]"}},
-        CorpusTable{"CrCrLfFromAConversion",
+        CorpusTable{{"CrCrLfFromAConversion"},
                     "\r\r\n",
                     Encoding::kAsWritten,
                     true,
                     {"+ // doubled CR", "+ 01=A", "+ 02=B", "+ 03=", "+ F0=[LINE]"}},
-        CorpusTable{"StrayCrInsideLines",
+        CorpusTable{{"StrayCrInsideLines"},
                     kCrLf,
                     Encoding::kAsWritten,
                     false,
                     {"+ 01=A", "! // note\r02=B", "+ 03=C", "! 04=D\r05=E", "+ 06=F\r// ok"}},
-        CorpusTable{"SpreadsheetExport",
+        CorpusTable{{"SpreadsheetExport"},
                     kCrLf,
                     Encoding::kAsWritten,
                     false,
                     {"+ 01=A", "! \"02=B, b\"", "! \"03=C, c\"", "+ 04=D", "! 05,E", "! 06\tF"}},
         CorpusTable{
-            "KeysFromOtherTools",
+            {"KeysFromOtherTools"},
             kLf,
             Encoding::kAsWritten,
             false,
             {"+ 01=A", "! $02=B", "! 0x03=C", "! <$04>=D", "! [05]=E", "! 06h=F", "+ 07=G"}},
-        CorpusTable{"CommentsAfterTexts",
+        CorpusTable{{"CommentsAfterTexts"},
                     kCrLf,
                     Encoding::kAsWritten,
                     false,
                     {"+ 01=A", "! F0=[LINE] // line break", "! F4=[WAIT] ; waits a key",
                      "! FF=[END] # end", "+ 3B=;", "+ 23=#", "+ 2F=/", "+ 02=No. #1"}},
         CorpusTable{
-            "ControlCodesAndTokens",
+            {"ControlCodesAndTokens"},
             kCrLf,
             Encoding::kAsWritten,
             false,
             {"+ F0=[LINE]", "+ F4=<CODE F4>", "+ FA=<FA>", "+ FD05=<FD><$05>", "+ 41=<$41>",
              "+ 50=<BE>", "! 51=<$52>", "! F405=[wait5]", "+ FA05=[sword]", "! F9=<CODE F0>"}},
         CorpusTable{
-            "PlaceholdersForUnknownCodes",
+            {"PlaceholdersForUnknownCodes"},
             kCrLf,
             Encoding::kAsWritten,
             false,
             {"+ 01=A", "+ 02=B", "+ A0=", "+ A1=", "+ A2=", "+ C3=", "+ C4=", "+ F5=", "+ F6="}},
-        CorpusTable{"InvisibleBytes",
+        CorpusTable{{"InvisibleBytes"},
                     kCrLf,
                     Encoding::kAsWritten,
                     false,
@@ -337,48 +333,48 @@ INSTANTIATE_TEST_SUITE_P(
                      "! \xEF\xBB\xBF"
                      "07=G",
                      "! 08=H\x07", "+ 09=\xC2\xA0!"}},
-        CorpusTable{"IndentedLines",
+        CorpusTable{{"IndentedLines"},
                     kCrLf,
                     Encoding::kAsWritten,
                     false,
                     {"+ 01=A", "+    // indented note", "+ \t# tabbed note", "!    02=B",
                      "! " + std::string(70, ' ') + "03=C", "+ 04=D"}},
-        CorpusTable{"TextsAtTheirEdges",
+        CorpusTable{{"TextsAtTheirEdges"},
                     kCrLf,
                     Encoding::kAsWritten,
                     false,
                     {"+ 00= ", "+ 20=  ", "! 01=A ", "! 02=\tB", "+ 03=C=D",
                      "+ 3D==", "+ 04=" + std::string(39, 'x'), "! 05=" + std::string(40, 'x')}},
         CorpusTable{
-            "SameTextsAndRepeats",
+            {"SameTextsAndRepeats"},
             kCrLf,
             Encoding::kAsWritten,
             false,
             {"+ 01=A", "+ 02=B", "! 61=A", "! 02=B", "+ 03=C", "! 03=", "+ C5=A", "! 8000=B"}},
-        CorpusTable{"KeysOfWrongWidth",
+        CorpusTable{{"KeysOfWrongWidth"},
                     kCrLf,
                     Encoding::kAsWritten,
                     false,
                     {"+ 01=A", "! 002=B", "! 3=C", "! FA005=[x]", "! 12345=y", "+ 000004=D",
                      "+ 00000005=E", "! 010000=F"}},
-        CorpusTable{"EndOfFileMark",
+        CorpusTable{{"EndOfFileMark"},
                     kCrLf,
                     Encoding::kAsWritten,
                     false,
                     {"+ 01=A", "! 02=B\x1A", "~ 03=C", "~ 04=D"}},
-        CorpusTable{"OnlyComments",
+        CorpusTable{{"OnlyComments"},
                     kCrLf,
                     Encoding::kAsWritten,
                     true,
                     {"+ // table for the intro", "+ // to do"}},
         CorpusTable{
-            "NothingButIndentedEntries", kLf, Encoding::kAsWritten, true, {"!  01=A", "!  02=B"}},
-        CorpusTable{"SixAndEightDigitKeys",
+            {"NothingButIndentedEntries"}, kLf, Encoding::kAsWritten, true, {"!  01=A", "!  02=B"}},
+        CorpusTable{{"SixAndEightDigitKeys"},
                     kLf,
                     Encoding::kUtf8Mark,
                     false,
                     {"+ 000001=A", "+ 0000FA02=[b]", "+ 00FD03=[c]", "+ 0004=D"}}),
-    [](const testing::TestParamInfo<CorpusTable>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace quorin::test

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/memory_workspace.h"
 
 namespace quorin::test {
@@ -46,16 +47,11 @@ std::string summary(uint32_t entries, uint32_t errors, uint32_t warnings) {
          count(errors, " error, ", " errors, ") + count(warnings, " warning", " warnings") + "\r\n";
 }
 
-struct CheckCase {
-  const char* name;
+struct CheckCase : NamedCase {
   std::string text;
   std::string findings;  // the report's lines before the summary, each ending in CR LF
   CheckCounts counts;
 };
-
-void PrintTo(const CheckCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class TableCheckCases : public testing::TestWithParam<CheckCase> {};
 
@@ -347,310 +343,333 @@ const std::string kCleanTable =
 INSTANTIATE_TEST_SUITE_P(
     Findings, TableCheckCases,
     testing::Values(
-        CheckCase{"CleanTable", kCleanTable, "", {10, 0, 0}},
-        CheckCase{"EmptyFile", "", kEmptyFile, {0, 1, 0}},
-        CheckCase{"Utf16LittleEndianWithMark",
+        CheckCase{{"CleanTable"}, kCleanTable, "", {10, 0, 0}},
+        CheckCase{{"EmptyFile"}, "", kEmptyFile, {0, 1, 0}},
+        CheckCase{{"Utf16LittleEndianWithMark"},
                   BYTES("\xFF\xFE"
                         "4\0"
                         "1\0=\0A\0\r\0\n\0"),
                   wide("UTF-16 (little-endian)"),
                   {0, 1, 0}},
-        CheckCase{"Utf16BigEndianWithMark",
+        CheckCase{{"Utf16BigEndianWithMark"},
                   BYTES("\xFE\xFF\0"
                         "4\0"
                         "1\0=\0A\0\r\0\n"),
                   wide("UTF-16 (big-endian)"),
                   {0, 1, 0}},
-        CheckCase{"Utf32LittleEndianWithMark",
+        CheckCase{{"Utf32LittleEndianWithMark"},
                   BYTES("\xFF\xFE\0\0"
                         "4\0\0\0"
                         "1\0\0\0=\0\0\0"),
                   wide("UTF-32 (little-endian)"),
                   {0, 1, 0}},
-        CheckCase{"Utf32BigEndianWithMark",
+        CheckCase{{"Utf32BigEndianWithMark"},
                   BYTES("\0\0\xFE\xFF\0\0\0"
                         "4\0\0\0"
                         "1\0\0\0="),
                   wide("UTF-32 (big-endian)"),
                   {0, 1, 0}},
-        CheckCase{"Utf16LittleEndianWithoutMark",
+        CheckCase{{"Utf16LittleEndianWithoutMark"},
                   BYTES("4\0"
                         "1\0=\0A\0\r\0\n\0"
                         "4\0"
                         "2\0"),
                   wide("UTF-16 (little-endian)"),
                   {0, 1, 0}},
-        CheckCase{"Utf16BigEndianWithoutMark",
+        CheckCase{{"Utf16BigEndianWithoutMark"},
                   BYTES("\0"
                         "4\0"
                         "1\0=\0A\0\r\0\n"),
                   wide("UTF-16 (big-endian)"),
                   {0, 1, 0}},
-        CheckCase{"Utf32LittleEndianWithoutMark",
+        CheckCase{{"Utf32LittleEndianWithoutMark"},
                   BYTES("4\0\0\0"
                         "1\0\0\0=\0\0\0"),
                   wide("UTF-32 (little-endian)"),
                   {0, 1, 0}},
-        CheckCase{"Utf32BigEndianWithoutMark",
+        CheckCase{{"Utf32BigEndianWithoutMark"},
                   BYTES("\0\0\0"
                         "4\0\0\0"
                         "1\0\0\0="),
                   wide("UTF-32 (big-endian)"),
                   {0, 1, 0}},
-        CheckCase{"NoEquals", "Table of the game\r\n", kNothingLoaded + kNoEquals, {0, 2, 0}},
+        CheckCase{{"NoEquals"}, "Table of the game\r\n", kNothingLoaded + kNoEquals, {0, 2, 0}},
         CheckCase{
-            "SpacesAroundEquals", "41 = A\r\n", kNothingLoaded + kSpaceBeforeEquals, {0, 2, 0}},
-        CheckCase{"OddKeyWidth", "041=A\r\n", kNothingLoaded + odd_width(3), {0, 2, 0}},
-        CheckCase{"KeyTooLong", "123456789=A\r\n", kNothingLoaded + odd_width(9), {0, 2, 0}},
-        CheckCase{"KeyNotHexadecimal", "GZ=x\r\n", kNothingLoaded + not_hex("GZ"), {0, 2, 0}},
-        CheckCase{"KeyNotHexadecimalShownPrintable",
+            {"SpacesAroundEquals"}, "41 = A\r\n", kNothingLoaded + kSpaceBeforeEquals, {0, 2, 0}},
+        CheckCase{{"OddKeyWidth"}, "041=A\r\n", kNothingLoaded + odd_width(3), {0, 2, 0}},
+        CheckCase{{"KeyTooLong"}, "123456789=A\r\n", kNothingLoaded + odd_width(9), {0, 2, 0}},
+        CheckCase{{"KeyNotHexadecimal"}, "GZ=x\r\n", kNothingLoaded + not_hex("GZ"), {0, 2, 0}},
+        CheckCase{{"KeyNotHexadecimalShownPrintable"},
                   BYTES("4\x01=x\r\n"),
                   kNothingLoaded + not_hex("4?"),
                   {0, 2, 0}},
-        CheckCase{"KeyAboveFfff", "010000=x\r\n", kNothingLoaded + kAboveFfff, {0, 2, 0}},
-        CheckCase{"ValueCutAtThirtyNine", "41=" + kValue40 + "\r\n", kCut, {1, 1, 0}},
-        CheckCase{"ValueCutInsideACharacter",
+        CheckCase{{"KeyAboveFfff"}, "010000=x\r\n", kNothingLoaded + kAboveFfff, {0, 2, 0}},
+        CheckCase{{"ValueCutAtThirtyNine"}, "41=" + kValue40 + "\r\n", kCut, {1, 1, 0}},
+        CheckCase{{"ValueCutInsideACharacter"},
                   "41=" + kValue38 + "\xC3\xA9\r\n",
                   kCutInsideCharacter,
                   {1, 1, 0}},
-        CheckCase{"TokenCutAtThirtyNineIsNoToken",
+        CheckCase{{"TokenCutAtThirtyNineIsNoToken"},
                   "41=" + kValue38.substr(2) + "<4A>\r\n",
                   kCut,
                   {1, 1, 0}},
-        CheckCase{"ThirtyNineBytesAreKept", "41=" + kValue38 + "x\r\n", "", {1, 0, 0}},
-        CheckCase{"ValueCutByNul", BYTES("41=A\0B\r\n"), kNul, {1, 1, 0}},
+        CheckCase{{"ThirtyNineBytesAreKept"}, "41=" + kValue38 + "x\r\n", "", {1, 0, 0}},
+        CheckCase{{"ValueCutByNul"}, BYTES("41=A\0B\r\n"), kNul, {1, 1, 0}},
         CheckCase{
-            "ValueCutByLoneCarriageReturn", "41=A\rB\r\n", swallowed_after_cr(1, "B"), {1, 1, 0}},
+            {"ValueCutByLoneCarriageReturn"}, "41=A\rB\r\n", swallowed_after_cr(1, "B"), {1, 1, 0}},
+        CheckCase{{"TextAfterEndOfTextMark"},
+                  "41=A\r\n42=B\x1A\r\n43=C\r\n",
+                  kEndOfTextOnLine2,
+                  {2, 1, 0}},
         CheckCase{
-            "TextAfterEndOfTextMark", "41=A\r\n42=B\x1A\r\n43=C\r\n", kEndOfTextOnLine2, {2, 1, 0}},
-        CheckCase{"EndOfTextMarkFollowedByLineEndsOnly", "41=A\r\n42=B\x1A\r\n\x1A", "", {2, 0, 0}},
-        CheckCase{"EmptyValueIsNoEntryAndNoMistake", "41=\r\n42=B\r\nC5=\r\n", "", {1, 0, 0}},
-        CheckCase{"EmptyValueOfAPairKey", "FA05=\r\nFA=[item]", "", {1, 0, 0}},
-        CheckCase{"KeyGivenAgain", "41=A\r\n0041=B\r\n", given_again(2, "41", 1), {1, 0, 1}},
-        CheckCase{"SameTextTwice", "41=A\r\n42=A\r\n", same_text(2, "42", "41", 1), {2, 0, 1}},
-        CheckCase{"SameTextAsAPairKey",
+            {"EndOfTextMarkFollowedByLineEndsOnly"}, "41=A\r\n42=B\x1A\r\n\x1A", "", {2, 0, 0}},
+        CheckCase{{"EmptyValueIsNoEntryAndNoMistake"}, "41=\r\n42=B\r\nC5=\r\n", "", {1, 0, 0}},
+        CheckCase{{"EmptyValueOfAPairKey"}, "FA05=\r\nFA=[item]", "", {1, 0, 0}},
+        CheckCase{{"KeyGivenAgain"}, "41=A\r\n0041=B\r\n", given_again(2, "41", 1), {1, 0, 1}},
+        CheckCase{{"SameTextTwice"}, "41=A\r\n42=A\r\n", same_text(2, "42", "41", 1), {2, 0, 1}},
+        CheckCase{{"SameTextAsAPairKey"},
                   "FA05=[x]\r\n// c\r\n05=[x]\r\n",
                   same_text(3, "05", "FA05", 1),
                   {2, 0, 1}},
-        CheckCase{"ReplacedTextIsNoLongerTheSame",
+        CheckCase{{"ReplacedTextIsNoLongerTheSame"},
                   "41=A\r\n42=A\r\n41=B\r\n",
                   given_again(3, "41", 1),
                   {2, 0, 1}},
-        CheckCase{"LeadingSpace", "41= A\r\n", edge_space("starts"), {1, 0, 1}},
-        CheckCase{"TrailingTab", "41=A\t\r\n", edge_space("ends"), {1, 0, 1}},
-        CheckCase{"OnlySpacesAreMeant", "41=  \r\n", "", {1, 0, 0}},
-        CheckCase{"RawByteToken", "41=<$42>\r\n", token("<$42>"), {1, 0, 1}},
-        CheckCase{"CodeToken", "41=x<CODE F0>y\r\n", token("<CODE F0>"), {1, 0, 1}},
-        CheckCase{"PairHeadToken", "41=<fa>\r\n", token("<fa>"), {1, 0, 1}},
-        CheckCase{"AngleBracketsThatAreNoToken", "41=<b> <$4> <CODE> <$41) <4A\r\n", "", {1, 0, 0}},
-        CheckCase{"EntryAfterASpace",
+        CheckCase{{"LeadingSpace"}, "41= A\r\n", edge_space("starts"), {1, 0, 1}},
+        CheckCase{{"TrailingTab"}, "41=A\t\r\n", edge_space("ends"), {1, 0, 1}},
+        CheckCase{{"OnlySpacesAreMeant"}, "41=  \r\n", "", {1, 0, 0}},
+        CheckCase{{"RawByteToken"}, "41=<$42>\r\n", token("<$42>"), {1, 0, 1}},
+        CheckCase{{"CodeToken"}, "41=x<CODE F0>y\r\n", token("<CODE F0>"), {1, 0, 1}},
+        CheckCase{{"PairHeadToken"}, "41=<fa>\r\n", token("<fa>"), {1, 0, 1}},
+        CheckCase{
+            {"AngleBracketsThatAreNoToken"}, "41=<b> <$4> <CODE> <$41) <4A\r\n", "", {1, 0, 0}},
+        CheckCase{{"EntryAfterASpace"},
                   " 41=A\r\n",
                   kNothingLoaded + comment_like_entry(1, "a space"),
                   {0, 1, 1}},
-        CheckCase{"EntryAfterATab",
+        CheckCase{{"EntryAfterATab"},
                   "\t41=A\r\n",
                   kNothingLoaded + comment_like_entry(1, "a tab"),
                   {0, 1, 1}},
-        CheckCase{"EntryAfterAMarkInsideTheFile",
+        CheckCase{{"EntryAfterAMarkInsideTheFile"},
                   "41=A\r\n\xEF\xBB\xBF"
                   "42=B\r\n",
                   comment_like_entry(2, "an invisible byte-order mark (bytes EF BB BF)"),
                   {1, 0, 1}},
         CheckCase{
-            "EntryAfterASecondMark",
+            {"EntryAfterASecondMark"},
             "\xEF\xBB\xBF\xEF\xBB\xBF"
             "41=A\r\n",
             kNothingLoaded + comment_like_entry(1, "an invisible byte-order mark (bytes EF BB BF)"),
             {0, 1, 1}},
-        CheckCase{"IndentedCommentIsNoEntry", "  # 41=A\r\n\t GZ=x\r\n", kNothingLoaded, {0, 1, 0}},
-        CheckCase{"FindingsInLineOrder",
+        CheckCase{
+            {"IndentedCommentIsNoEntry"}, "  # 41=A\r\n\t GZ=x\r\n", kNothingLoaded, {0, 1, 0}},
+        CheckCase{{"FindingsInLineOrder"},
                   "41=A\r\nGZ=x\r\n42=A\r\n41=A\r\n43=\r\n",
                   not_hex("GZ", 2) + given_again(4, "41", 1) + same_text(4, "41", "42", 3),
                   {2, 1, 2}}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Mistakes that change what the dump loads and that only the whole file, the raw bytes or the
 // lines an editor shows reveal; each on the line where it stands, with its cause.
 INSTANTIATE_TEST_SUITE_P(
     HiddenMistakes, TableCheckCases,
     testing::Values(
-        CheckCase{"Utf16LittleEndianWithoutMarkJapaneseCommentFirst",
+        CheckCase{{"Utf16LittleEndianWithoutMarkJapaneseCommentFirst"},
                   utf16(u"// \u30C6\u30FC\u30D6\u30EB\r\n41=A\r\n42=B\r\n", true),
                   wide("UTF-16 (little-endian)"),
                   {0, 1, 0}},
-        CheckCase{"Utf16LittleEndianWithoutMarkKanaFirst",
+        CheckCase{{"Utf16LittleEndianWithoutMarkKanaFirst"},
                   utf16(u"\u304B\u306A\r\n41=A\r\n", true),
                   wide("UTF-16 (little-endian)"),
                   {0, 1, 0}},
-        CheckCase{"Utf16BigEndianWithoutMarkKanaFirst",
+        CheckCase{{"Utf16BigEndianWithoutMarkKanaFirst"},
                   utf16(u"\u3042\u3044\u3046\r\n41=A\r\n42=B\r\n", false),
                   wide("UTF-16 (big-endian)"),
                   {0, 1, 0}},
         // Two code units of ASCII: the least that counts; the last byte decides.
-        CheckCase{"Utf16TwoUnitsOfAscii",
+        CheckCase{{"Utf16TwoUnitsOfAscii"},
                   BYTES("\x41\x00\x42\x00"),
                   wide("UTF-16 (little-endian)"),
                   {0, 1, 0}},
-        CheckCase{"ZeroPatternBrokenInTheLastByteOnly",
+        CheckCase{{"ZeroPatternBrokenInTheLastByteOnly"},
                   BYTES("\x41\x00\x42\x43"),
                   kNothingLoaded + kNoEquals,
                   {0, 2, 0}},
-        CheckCase{"Utf16WithAMarkWhoseBytesFormAnEntry",
+        CheckCase{{"Utf16WithAMarkWhoseBytesFormAnEntry"},
                   BYTES("\xFF\xFE\x23\x00\x0A\x62\x31\x3D\x41\x00\x0D\x00\x0A\x00"),
                   wide_loading("UTF-16 (little-endian)",
                                "1 entry that the file does not mean (code B1, on line 2)"),
                   {1, 1, 0}},
-        CheckCase{"CrOnlyLineEndsAfterAComment",
+        CheckCase{{"CrOnlyLineEndsAfterAComment"},
                   "// font\r41=A\r42=B\r",
                   cr_only_file("it reads the whole file as one line") + swallowed_line(2) +
                       swallowed_line(3),
                   {0, 3, 0}},
-        CheckCase{"CrOnlyLineEndsNameLinesAsAnEditor",
+        CheckCase{{"CrOnlyLineEndsNameLinesAsAnEditor"},
                   "// a\r41=A\n42= A\r43=B",
                   cr_only_file("it reads all lines up to an LF as one line") + swallowed_line(2) +
                       edge_space("starts", 3) + swallowed_line(4),
                   {1, 3, 1}},
-        CheckCase{"LoneCrEndsACommentLine",
+        CheckCase{{"LoneCrEndsACommentLine"},
                   "# note\r41=A\r\n42=B\r\n",
                   swallowed_after_cr(1, "41=A"),
                   {1, 1, 0}},
-        CheckCase{"LfCrLineEnds",
+        CheckCase{{"LfCrLineEnds"},
                   "41=A\n\r42=B\n\r43=C\n\r",
                   kLfCrFile + swallowed_line(3) + swallowed_line(5),
                   {1, 3, 0}},
-        CheckCase{"NulBeforeAKey",
+        CheckCase{{"NulBeforeAKey"},
                   BYTES("\0"
                         "41=A\r\n42=B\r\n"),
                   comment_like_entry(1, "an invisible zero byte (NUL)"),
                   {1, 0, 1}},
-        CheckCase{"IdeographicSpaceBeforeAKey",
+        CheckCase{{"IdeographicSpaceBeforeAKey"},
                   "42=B\r\n\xE3\x80\x80"
                   "41=A\r\n",
                   comment_like_entry(2, "a full-width space (U+3000)"),
                   {1, 0, 1}},
-        CheckCase{"NoBreakSpaceBeforeAKey",
+        CheckCase{{"NoBreakSpaceBeforeAKey"},
                   "42=B\r\n\xC2\xA0"
                   "41=A\r\n",
                   comment_like_entry(2, "a no-break space"),
                   {1, 0, 1}},
-        CheckCase{"ZeroWidthSpaceBeforeAKey",
+        CheckCase{{"ZeroWidthSpaceBeforeAKey"},
                   "42=B\r\n\xE2\x80\x8B"
                   "41=A\r\n",
                   comment_like_entry(2, "an invisible zero-width character (such as U+200B)"),
                   {1, 0, 1}},
-        CheckCase{"SixtyTwoSpacesBeforeAKey",
+        CheckCase{{"SixtyTwoSpacesBeforeAKey"},
                   "42=B\r\n" + std::string(62, ' ') + "41=A\r\n",
                   comment_like_entry(2, "a space"),
                   {1, 0, 1}},
-        CheckCase{
-            "FullWidthDigits", "42=B\r\n\xEF\xBC\x94\xEF\xBC\x91=A\r\n", full_width(2), {1, 1, 0}},
-        CheckCase{"FullWidthEquals",
+        CheckCase{{"FullWidthDigits"},
+                  "42=B\r\n\xEF\xBC\x94\xEF\xBC\x91=A\r\n",
+                  full_width(2),
+                  {1, 1, 0}},
+        CheckCase{{"FullWidthEquals"},
                   "42=B\r\n41\xEF\xBC\x9D"
                   "A\r\n",
                   full_width(2),
                   {1, 1, 0}},
-        CheckCase{"KeysInOtherNotations",
+        CheckCase{{"KeysInOtherNotations"},
                   "41=A\r\n$42=B\r\n<$43>=C\r\n[44]=D\r\n0x45=E\r\n",
                   notation(2, "$42", "42") + notation(3, "<$43>", "43") +
                       notation(4, "[44]", "44") + notation(5, "0x45", "45"),
                   {1, 4, 0}},
-        CheckCase{"SpreadsheetSavedAsCsv", "41=A\r\n\"42=B, b\"\r\n", quoted(2, "\""), {1, 1, 0}},
-        CheckCase{"ColumnsInsteadOfEquals",
+        CheckCase{{"SpreadsheetSavedAsCsv"}, "41=A\r\n\"42=B, b\"\r\n", quoted(2, "\""), {1, 1, 0}},
+        CheckCase{{"ColumnsInsteadOfEquals"},
                   "41=A\r\n42,B\r\n43\tC\r\n",
                   separator(2, "42", "','") + separator(3, "43", "a tab"),
                   {1, 2, 0}},
-        CheckCase{"CommentsAfterTheText",
+        CheckCase{{"CommentsAfterTheText"},
                   "41=A // capital A\r\nF0=[LINE] ; break\r\n42=B # note\r\n",
                   comment_in_text(1, "// capital A") + comment_in_text(2, "; break") +
                       comment_in_text(3, "# note"),
                   {3, 0, 3}},
-        CheckCase{"TwoEntriesOnOneLine",
+        CheckCase{{"TwoEntriesOnOneLine"},
                   "41=A 42=B\r\n43=C\t0044=D\r\n",
                   entry_in_text(1, "42=B") + entry_in_text(2, "0044=D"),
                   {2, 0, 2}},
-        CheckCase{"EqualsTypedTwice", "41==A\r\n3D==\r\n", equals_first(1), {2, 0, 1}},
-        CheckCase{"InvisibleCharactersInTexts",
+        CheckCase{{"EqualsTypedTwice"}, "41==A\r\n3D==\r\n", equals_first(1), {2, 0, 1}},
+        CheckCase{{"InvisibleCharactersInTexts"},
                   "41=A\x0B\r\n42=B\xE2\x80\x8B\r\n43=\xEF\xBB\xBF"
                   "C\r\n",
                   invisible(1, "control character (byte 0B)") +
                       invisible(2, "zero-width space (U+200B)") +
                       invisible(3, "byte-order mark (bytes EF BB BF)"),
                   {3, 0, 3}},
-        CheckCase{"FullWidthSpaceAtATextsEnd",
+        CheckCase{{"FullWidthSpaceAtATextsEnd"},
                   "41=\xE3\x81\x82\xE3\x80\x80\r\n00=\xE3\x80\x80\r\n42=\xC2\xA0!\r\n",
                   at_line(1, "warning") +
                       "the text ends with a full-width space (U+3000), which the dump keeps as "
                       "part of it; delete it unless you mean it\r\n",
                   {3, 0, 1}},
-        CheckCase{"PairsTheDumpNeverLooksUp",
+        CheckCase{{"PairsTheDumpNeverLooksUp"},
                   "8081=th\r\nF405=[wait5]\r\n41=A\r\n",
                   never_looked_up(1, "8081", "80", "81") + never_looked_up(2, "F405", "F4", "05"),
                   {3, 2, 0}},
-        CheckCase{"OnlyComments", "// font\r\n# none yet\r\n", kNothingLoaded, {0, 1, 0}},
-        CheckCase{"Latin1Texts",
+        CheckCase{{"OnlyComments"}, "// font\r\n# none yet\r\n", kNothingLoaded, {0, 1, 0}},
+        CheckCase{{"Latin1Texts"},
                   "41=caf\xE9\r\n42=B\r\n43=\xE8\r\n",
                   not_utf8(1, kWestern) + not_utf8(3, kWestern),
                   {3, 0, 2}},
-        CheckCase{"ShiftJisTexts",
+        CheckCase{{"ShiftJisTexts"},
                   "41=\x82\xA0\r\n42=\x82\xA2\r\n43=\x83\x41\r\n",
                   not_utf8(1, kShiftJis) + not_utf8(2, kShiftJis) + not_utf8(3, kShiftJis),
                   {3, 0, 3}},
-        CheckCase{"OneTextNotUtf8AmongUtf8",
+        CheckCase{{"OneTextNotUtf8AmongUtf8"},
                   "41=\xC3\xA9\r\n42=caf\xE9\r\n43=\xC3\xA8\r\n",
                   not_utf8_among_utf8(2, kWestern, 1),
                   {3, 0, 1}},
+        // The first text in UTF-8 is named, not the first entry, even when it comes later.
+        CheckCase{{"NotUtf8NamesTheFirstTextInUtf8"},
+                  "41=A\r\n42=caf\xE9\r\n43=\xC3\xA8\r\n44=\xC3\xA9t\xC3\xA9\r\n",
+                  not_utf8_among_utf8(2, kWestern, 3),
+                  {4, 0, 1}},
+        // A cut text in UTF-8 is told about UTF-8, whatever the file's other texts seem to be in.
+        CheckCase{{"CutUtf8TextAmongOneByteTexts"},
+                  "41=" + std::string(36, 'v') + "\xC3\xA9xx\r\n42=caf\xE9\r\n",
+                  cut(1, false,
+                      "a letter with an accent takes 2 bytes, most other characters outside "
+                      "English take 3") +
+                      not_utf8_among_utf8(2, kWestern, 1),
+                  {2, 1, 1}},
         CheckCase{
-            "CutInShiftJis",
+            {"CutInShiftJis"},
             "41=" + std::string(38, 'v') + "\x82\xA0\r\n",
             cut(1, true, "in Shift-JIS kana and kanji take 2 bytes each") + not_utf8(1, kShiftJis),
             {1, 1, 1}},
-        CheckCase{"EmptiedByALaterLine", "41=A\r\n41=\r\n42=B\r\n", emptied(2, "41", 1), {1, 0, 1}},
         CheckCase{
-            "KeyFfHasTheSameTextAsFe", "FE=A\r\nFF=A\r\n", same_text(2, "FF", "FE", 1), {2, 0, 1}},
-        CheckCase{"KeyFfGivenAgain", "FF=A\r\nFF=B\r\n", given_again(2, "FF", 1), {1, 0, 1}}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+            {"EmptiedByALaterLine"}, "41=A\r\n41=\r\n42=B\r\n", emptied(2, "41", 1), {1, 0, 1}},
+        CheckCase{{"KeyFfHasTheSameTextAsFe"},
+                  "FE=A\r\nFF=A\r\n",
+                  same_text(2, "FF", "FE", 1),
+                  {2, 0, 1}},
+        CheckCase{{"KeyFfGivenAgain"}, "FF=A\r\nFF=B\r\n", given_again(2, "FF", 1), {1, 0, 1}}),
+    CaseName());
 
 // Lines that are fine, or whose one mistake gets one finding with its true cause.
 INSTANTIATE_TEST_SUITE_P(
     NoFalseAlarms, TableCheckCases,
     testing::Values(
-        CheckCase{"CrCrLfLineEndsLoadAsMeant",
+        CheckCase{{"CrCrLfLineEndsLoadAsMeant"},
                   "41=A\r\r\n// c\r\r\n42=B\r\r\n43=\r\r\n",
                   kCrCrLfFile,
                   {2, 0, 1}},
         // One such line is enough to shift the line numbers after it.
-        CheckCase{"OneCrCrLfLineIsEnoughForTheWarning",
+        CheckCase{{"OneCrCrLfLineIsEnoughForTheWarning"},
                   "41=A\r\n42=B\r\r\n43=C\r\n",
                   kCrCrLfFile,
                   {3, 0, 1}},
-        CheckCase{"TextsThatStandForTheirOwnCode",
+        CheckCase{{"TextsThatStandForTheirOwnCode"},
                   "41=<$41>\r\nF4=<CODE F4>\r\nFA=<FA>\r\nfd05=<FD><$05>\r\n50=<BE>\r\n",
                   "",
                   {5, 0, 0}},
         // The first and the last one-byte key, as the intro writes them: their own token.
         CheckCase{
-            "BoundaryKeysThatStandForTheirOwnByte", "00=<$00>\r\nFF=<$FF>\r\n", "", {2, 0, 0}},
+            {"BoundaryKeysThatStandForTheirOwnByte"}, "00=<$00>\r\nFF=<$FF>\r\n", "", {2, 0, 0}},
         CheckCase{
-            "NulRightAfterEquals", BYTES("41=\0B\r\n42=C\r\n"), nul_first(1, "41"), {1, 1, 0}},
+            {"NulRightAfterEquals"}, BYTES("41=\0B\r\n42=C\r\n"), nul_first(1, "41"), {1, 1, 0}},
         CheckCase{
-            "CrRightAfterEquals", "41=\rB\r\n42=C\r\n", swallowed_after_cr(1, "B"), {1, 1, 0}},
-        CheckCase{"NulsAtTheEndOfEntries", BYTES("41=A\0\r\n42=B\0\0"), "", {2, 0, 0}},
-        CheckCase{"ThreeAndFiveDigitKeys",
+            {"CrRightAfterEquals"}, "41=\rB\r\n42=C\r\n", swallowed_after_cr(1, "B"), {1, 1, 0}},
+        CheckCase{{"NulsAtTheEndOfEntries"}, BYTES("41=A\0\r\n42=B\0\0"), "", {2, 0, 0}},
+        CheckCase{{"ThreeAndFiveDigitKeys"},
                   "041==x\r\nFA005=[a=b]\r\n41=A\r\n",
                   odd_width(3, 1) + odd_width(5, 2),
                   {1, 2, 0}},
-        CheckCase{"CutOneByteCharacters",
+        CheckCase{{"CutOneByteCharacters"},
                   "41=" + std::string(38, 'v') + "\xE9\x92\r\n",
                   cut(1, false,
                       "in a one-byte encoding, as this file's seems to be, each character takes 1 "
                       "byte") +
                       not_utf8(1, kWestern),
                   {1, 1, 1}},
-        CheckCase{"CommentMarksThatAreText",
+        CheckCase{{"CommentMarksThatAreText"},
                   "3B=;\r\n23=#\r\n2F=//\r\n41=C#\r\n42=No. #1\r\n",
                   "",
                   {5, 0, 0}}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The table the check describes from the loader's reports is the table the dump builds without
 // them, slot for slot: for random and hostile texts, whole and in pieces.
@@ -826,6 +845,15 @@ TEST(TableCheck, TwoHundredThousandLines) {
       "milliseconds",
       static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
   EXPECT_LT(elapsed, std::chrono::seconds(20));
+}
+
+// Only errors and warnings make a file's status; a table of entries alone is clean.
+TEST(TableCheck, StatusFollowsTheFindingsNotTheEntries) {
+  EXPECT_EQ(check_status(CheckCounts{0, 0, 0}), kCheckClean);
+  EXPECT_EQ(check_status(CheckCounts{768, 0, 0}), kCheckClean);
+  EXPECT_EQ(check_status(CheckCounts{768, 1, 0}), kCheckFindings);
+  EXPECT_EQ(check_status(CheckCounts{0, 0, 1}), kCheckFindings);
+  EXPECT_EQ(check_status(CheckCounts{3, 2, 5}), kCheckFindings);
 }
 
 // A second check starts from nothing: no key, line or mark of the first survives.
