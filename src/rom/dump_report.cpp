@@ -29,6 +29,7 @@ void write_file_trailer(ScriptWriter& w, uint32_t start, uint32_t end) {
 }
 
 void report_section_end(DumpContext& dump, uint32_t start, uint32_t end) {
+  if (dump.observer != nullptr) dump.observer->section_end(dump.observer->context, start, end);
   write_file_trailer(dump.script, start, end);
   TextLine line{};
   line_text(line, "\n[FILE] ");

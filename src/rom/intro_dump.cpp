@@ -13,28 +13,36 @@ void dump_fixed_block(DumpContext& dump, uint32_t address, int characters_per_li
   const uint32_t base = address - static_cast<uint32_t>(kWindowBankStart);
   load_bank_window(window, *dump.rom, address);
 
-  uint8_t line[kStructureLineMax];
-  write_bytes(dump.script, line, put_jump(line, address));
+  const DumpObserver* observer = dump.observer;
+  uint8_t structure[kStructureLineMax];
+  write_bytes(dump.script, structure, put_jump(structure, address));
   write_text(dump.script, "\n\n\n");
-  write_bytes(dump.script, line, put_block_head(line, address));
+  write_bytes(dump.script, structure, put_block_head(structure, address));
   write_text(dump.script, "\n\n");
 
   for (int line = 0; line < lines; ++line) {
+    const uint32_t line_start = static_cast<uint32_t>(window.cursor) + base;
     for (int i = 0; i < characters_per_line; ++i) {
       // No control handling here: every byte but the invalid ones is one plain code.
       const uint8_t c = read_byte(window);
       if (is_invalid_byte(c)) {
         report_invalid_byte(dump, c, base);
+        if (observer != nullptr)
+          observer->intro_line(observer->context, address, static_cast<uint32_t>(line), line_start,
+                               static_cast<uint32_t>(i), true);
         return;
       }
       render_char(dump.table, dump.script, c);
     }
     write_line_break(dump.script);
+    if (observer != nullptr)
+      observer->intro_line(observer->context, address, static_cast<uint32_t>(line), line_start,
+                           static_cast<uint32_t>(characters_per_line), false);
   }
 
   const uint32_t end = static_cast<uint32_t>(window.cursor) + base;
   write_line_break(dump.script);
-  write_bytes(dump.script, line, put_warn(line, end));
+  write_bytes(dump.script, structure, put_warn(structure, end));
   write_text(dump.script, "\n\n");
   report_section_end(dump, address, end);
 }

@@ -174,6 +174,7 @@ void dump_pointer_bank(DumpContext& dump, uint32_t address, int32_t& entry_index
   while (pos < end) {
     if (dump.script.failed) return;
     window.cursor = pos;
+    const int32_t group_pos = pos;
     write_group_head(dump, peek_word(window) + base, entry_index);
     // One head and one copy of the string for a run of equal adjacent pointers; the run ends at
     // the window's end at the latest.
@@ -186,8 +187,16 @@ void dump_pointer_bank(DumpContext& dump, uint32_t address, int32_t& entry_index
       pos += 2;
     } while (window.cursor <= kLastWordStart && peek_word(window) == pointer);
     write_literal(dump.script, kBlankLine);
+    const DumpObserver* observer = dump.observer;
+    if (observer != nullptr) {
+      const auto writes = static_cast<uint32_t>(pos - group_pos) / 2;
+      observer->group(observer->context, address, pointer + base,
+                      static_cast<uint32_t>(entry_index) - writes, writes, pointer);
+    }
     window.cursor = pointer;
-    if (!write_string(dump, base)) return;
+    const bool ended = write_string(dump, base);
+    if (observer != nullptr) observer->string_end(observer->context, !ended);
+    if (!ended) return;
   }
 
   if (pending != 0) {
