@@ -171,14 +171,21 @@ bool trailer_before_unit(const Alignment& a, uint32_t t, uint32_t u) {
 
 // Sets what the script holds of base unit u from the text read for it; changed: a line of its
 // structure was changed.
-void settle_unit(Alignment& a, AlignScratch& scratch, TextFile& base_file, TextFile& script,
+void settle_unit(Alignment& a, AlignScratch& scratch, TextFile* base_file, TextFile& script,
                  uint32_t u, const TextRun& text, bool changed) {
   AlignedUnit& unit = a.units[u];
   unit.start = text.begun ? text.start : 0;
   unit.end = text.begun ? text.end : 0;
   unit.line = text.line;
+  unit.end_line = text.last_line != 0 ? text.last_line : text.line - 1;
+  if (base_file == nullptr) {
+    // Without a base to compare with, whether it is translated is not known.
+    unit.translated = false;
+    unit.state = changed ? UnitState::kDamaged : UnitState::kFound;
+    return;
+  }
   const TextSpan mine{&script, a.encoding, unit.start, unit.end};
-  const TextSpan theirs{&base_file, TextEncoding::kUtf8, unit.base.start, unit.base.end};
+  const TextSpan theirs{base_file, TextEncoding::kUtf8, unit.base.start, unit.base.end};
   bool failed = false;
   const bool same = same_span_text(scratch.compare[0], mine, scratch.compare[1], theirs, &failed);
   if (failed) {
@@ -191,7 +198,7 @@ void settle_unit(Alignment& a, AlignScratch& scratch, TextFile& base_file, TextF
 
 // Ends the stretch after the anchor found last: lays its parts on the base's units and trailers
 // up to next_unit / next_trailer (the next anchor found, or the end).
-void end_region(Alignment& a, AlignScratch& scratch, TextFile& base_file, TextFile& script,
+void end_region(Alignment& a, AlignScratch& scratch, TextFile* base_file, TextFile& script,
                 MainState& s, uint32_t next_unit, uint32_t next_trailer) {
   close_note(a, s.note, next_unit);
   // The base's anchors between the one found last and the next one found, in order: their kinds
@@ -251,6 +258,7 @@ void end_region(Alignment& a, AlignScratch& scratch, TextFile& base_file, TextFi
       all = text;
     } else if (text.end > all.end) {
       all.end = text.end;
+      all.last_line = text.last_line;
     }
   }
   settle_unit(a, scratch, base_file, script, first, all, true);
@@ -370,7 +378,7 @@ bool read_base(Alignment& a, AlignScratch& scratch, TextFile& base) {
   return true;
 }
 
-bool align_main(Alignment& a, AlignScratch& scratch, TextFile& base, TextFile& script) {
+bool align_main(Alignment& a, AlignScratch& scratch, TextFile* base, TextFile& script) {
   MainState s{};
   ScriptLine line{};
   start_region(s, RegionKind::kHeader, line);
@@ -447,7 +455,7 @@ void block_units(const Alignment& a, size_t b, uint32_t& first, uint32_t& last) 
 
 // Lays the lines read for block b on its units: one line each when there are as many as the
 // base's; else the first unit holds them all, not placed.
-void settle_block(Alignment& a, AlignScratch& scratch, TextFile& base, TextFile& script, size_t b,
+void settle_block(Alignment& a, AlignScratch& scratch, TextFile* base, TextFile& script, size_t b,
                   const BlockLines& lines) {
   uint32_t first = 0;
   uint32_t last = 0;
@@ -461,7 +469,8 @@ void settle_block(Alignment& a, AlignScratch& scratch, TextFile& base, TextFile&
   if (!lines.too_many && count == last - first) {
     for (uint32_t u = first; u < last; ++u) {
       const size_t i = u - first;
-      TextRun text{true, lines.start[i], lines.number[i], lines.end[i], 0, 0, 0, false};
+      TextRun text{true, lines.start[i], lines.number[i], lines.end[i],
+                   0,    lines.number[i], lines.start[i], false};
       settle_unit(a, scratch, base, script, u, text, false);
     }
     return;
@@ -472,6 +481,7 @@ void settle_block(Alignment& a, AlignScratch& scratch, TextFile& base, TextFile&
     all.start = lines.start[0];
     all.line = lines.number[0];
     all.end = lines.end[count - 1];
+    all.last_line = lines.number[count - 1];
   }
   settle_unit(a, scratch, base, script, first, all, true);
   for (uint32_t u = first + 1; u < last; ++u)
@@ -486,7 +496,7 @@ bool block_cut(const Alignment& a, size_t b) {
   return last > first && a.units[last - 1].base.cut;
 }
 
-bool align_intro(Alignment& a, AlignScratch& scratch, TextFile& base, TextFile& script) {
+bool align_intro(Alignment& a, AlignScratch& scratch, TextFile* base, TextFile& script) {
   LineReader& reader = scratch.script;
   ScriptLine line{};
   NoteRun note{};
@@ -630,8 +640,8 @@ bool align_script(Alignment& a, AlignScratch& scratch, TextFile& base, TextFile*
     a.trouble_line = 1;
     return false;
   }
-  const bool read = a.kind == ScriptKind::kMain ? align_main(a, scratch, base, *script)
-                                                : align_intro(a, scratch, base, *script);
+  const bool read = a.kind == ScriptKind::kMain ? align_main(a, scratch, &base, *script)
+                                                : align_intro(a, scratch, &base, *script);
   if (!read) return false;
   if (a.trouble != AlignTrouble::kNone) return false;
   const uint32_t anchors = a.kind == ScriptKind::kMain
@@ -642,6 +652,21 @@ bool align_script(Alignment& a, AlignScratch& scratch, TextFile& base, TextFile*
     return false;
   }
   return true;
+}
+
+bool align_to_units(Alignment& a, AlignScratch& scratch, TextFile& script) {
+  a.note_count = 0;
+  a.trouble = AlignTrouble::kNone;
+  a.anchors_found = 0;
+  a.foreign_anchors = 0;
+  for (uint32_t u = 0; u < a.count; ++u) {
+    a.units[u].state = UnitState::kAbsent;
+    a.units[u].translated = false;
+  }
+  lines_begin(scratch.script, script);
+  a.encoding = scratch.script.encoding;
+  return a.kind == ScriptKind::kMain ? align_main(a, scratch, nullptr, script)
+                                     : align_intro(a, scratch, nullptr, script);
 }
 
 uint32_t translated_units(const Alignment& a) {

@@ -27,6 +27,8 @@ enum class UnitState : uint8_t {
                 // cannot be trusted, so it is not placed
   kInRegion,    // its text is somewhere in the text of the kDamaged unit before it, which could not
                 // be cut into units
+  kFound,       // its text, in a group whose structure is intact; with no base to compare with,
+                // whether it is translated is not known
 };
 
 // A unit of the base and what the script holds of it.
@@ -34,7 +36,8 @@ struct AlignedUnit {
   Unit base;       // the unit in the base
   uint64_t start;  // its text in the script (not for kAbsent and kInRegion)
   uint64_t end;
-  uint32_t line;  // the script's line its text starts on
+  uint32_t line;      // the script's line its text starts on
+  uint32_t end_line;  // the script's last line of its text; line - 1 when it has none
   UnitState state;
   bool translated;  // kTranslated, or kDamaged with a text other than the base's
 };
@@ -111,6 +114,10 @@ void align_begin(Alignment& a, AlignmentStore<Units, Notes>& store, ScriptKind k
 // the alignment. Returns false when it cannot (a.trouble says why). script may be nullptr for a
 // script that is not there: every unit is then kAbsent.
 bool align_script(Alignment& a, AlignScratch& scratch, TextFile& base, TextFile* script);
+// Lays the script against the units already in the alignment (a.units[0..count) with their keys,
+// #WRITE lines and cuts, and a.trailers), which have no base text: units whose structure is intact
+// are kFound. Returns false when the script cannot be read.
+bool align_to_units(Alignment& a, AlignScratch& scratch, TextFile& script);
 
 // Units of the script whose text differs from the base's: translated ones and changed regions.
 uint32_t translated_units(const Alignment& a);

@@ -14,7 +14,7 @@ namespace quorin::test {
 namespace {
 
 // A short letter per unit: S same, T translated, D damaged and translated, d damaged with the
-// base's text, R in another's region, A absent.
+// base's text, R in another's region, A absent, F found with no base to compare with.
 std::string states_of(const Alignment& a) {
   std::string out;
   for (uint32_t u = 0; u < a.count; ++u) {
@@ -33,6 +33,9 @@ std::string states_of(const Alignment& a) {
         break;
       case UnitState::kAbsent:
         out += 'A';
+        break;
+      case UnitState::kFound:
+        out += 'F';
         break;
     }
   }
