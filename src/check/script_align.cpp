@@ -58,6 +58,7 @@ struct TextRun {
   uint64_t end;         // the end of its last line that is not blank (start while there is none)
   uint64_t before_end;  // the same before that line was read
   uint32_t last_line;   // that line's number, 0 for none
+  uint32_t before_line;  // the number of the line before it that is not blank, 0 for none
   uint64_t last_start;
   bool last_was_text;  // the line read last is that line
 };
@@ -78,6 +79,7 @@ void text_add(TextRun& t, const ScriptLine& line) {
     return;
   }
   t.before_end = t.end;
+  t.before_line = t.last_line;
   t.end = line.end;
   t.last_line = line.number;
   t.last_start = line.start;
@@ -90,7 +92,7 @@ NoteRun text_pop_last(TextRun& t) {
   NoteRun note{true, t.last_start, t.end, t.last_line};
   t.end = t.before_end;
   t.last_was_text = false;
-  t.last_line = 0;
+  t.last_line = t.before_line;
   return note;
 }
 
@@ -469,8 +471,13 @@ void settle_block(Alignment& a, AlignScratch& scratch, TextFile* base, TextFile&
   if (!lines.too_many && count == last - first) {
     for (uint32_t u = first; u < last; ++u) {
       const size_t i = u - first;
-      TextRun text{true, lines.start[i], lines.number[i], lines.end[i],
-                   0,    lines.number[i], lines.start[i], false};
+      TextRun text{};
+      text.begun = true;
+      text.start = lines.start[i];
+      text.line = lines.number[i];
+      text.end = lines.end[i];
+      text.last_line = lines.number[i];
+      text.last_start = lines.start[i];
       settle_unit(a, scratch, base, script, u, text, false);
     }
     return;

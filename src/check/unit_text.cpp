@@ -126,8 +126,10 @@ void written(Writer& w, uint8_t byte, uint32_t key, bool token) {
   if (w.rules.kind != ScriptKind::kMain) return;
   Rules& r = w.r;
   if (r.pair_due) {
+    // A pair head's argument, like a control code's, is a "<$XX>" token.
     r.pair_due = false;
-    return;
+    if (token) return;
+    add(w, TextProblem::kMissingArgument, 0, 0, nullptr, 0);
   }
   if (r.args_due > 0) {
     if (token) {

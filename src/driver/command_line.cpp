@@ -47,6 +47,8 @@ bool command_of(const char* keyword, Command& command) {
     command = Command::kUpdateText;
   } else if (std::strcmp(keyword, kBaseTextKeyword) == 0) {
     command = Command::kBaseText;
+  } else if (std::strcmp(keyword, kCheckTextKeyword) == 0) {
+    command = Command::kCheckText;
   } else {
     return false;
   }
@@ -73,6 +75,10 @@ RunReport run_on_rom_file(ToolContext& tool, Command command, uint32_t set, std:
     }
     case Command::kBaseText:
       report = run_base_text(ctx, tool.update, workspace, errors);
+      break;
+    case Command::kCheckText:
+      report.checked = run_check_text(ctx, tool.check, workspace, console);
+      report.check_run = true;
       break;
   }
   ctx.rom = nullptr;

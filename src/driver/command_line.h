@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "driver/check_job.h"
 #include "driver/job.h"
 #include "driver/run_context.h"
 #include "driver/update_job.h"
@@ -23,10 +24,11 @@ inline constexpr char kExplorerUsageMessage[] =
 struct ToolContext {
   RunContext run;
   UpdateContext update;
+  CheckContext check;
 };
 
 // The job sequences of the command line.
-enum class Command : uint8_t { kDumpText, kUpdateText, kBaseText };
+enum class Command : uint8_t { kDumpText, kUpdateText, kBaseText, kCheckText };
 
 // The command a keyword names; false for a keyword that names none.
 bool command_of(const char* keyword, Command& command);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "check/carry.h"
+#include "check/script_check.h"
 #include "io/byte_io.h"
 
 namespace quorin {
@@ -17,6 +18,8 @@ class Workspace;
 
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = -1;
+// CHECK_TEXT's exit status when it found something.
+inline constexpr int kCheckTextFindings = 1;
 
 // The fatal errors that end a run, each with its message on standard error.
 enum class Fatal : uint8_t {
@@ -37,6 +40,7 @@ inline constexpr char kIntroScriptPath[] = "text//script_intro.txt";
 inline constexpr char kDumpTextKeyword[] = "DUMP_TEXT";
 inline constexpr char kUpdateTextKeyword[] = "UPDATE_TEXT";
 inline constexpr char kBaseTextKeyword[] = "BASE_TEXT";
+inline constexpr char kCheckTextKeyword[] = "CHECK_TEXT";
 
 inline constexpr char kNoRomArgsMessage[] = "ERROR - no ROM args\n";
 inline constexpr char kNoRomFileMessage[] = "ERROR - no ROM file\n";
@@ -62,6 +66,12 @@ inline constexpr const char* kJobTables[kJobCount] = {kDumpTablePath, kIntroTabl
 inline constexpr const char* kJobScripts[kJobCount] = {kMainScriptPath, kIntroScriptPath};
 inline constexpr ScriptKind kJobKinds[kJobCount] = {ScriptKind::kMain, ScriptKind::kIntro};
 
+// What CHECK_TEXT found in both scripts.
+struct CheckTextReport {
+  ScriptCheckCounts counts[kJobCount];
+  bool table_is_dump[kJobCount];  // no insertion table: written back through the dump's table
+};
+
 // What a run of DUMP_TEXT did, for a summary in plain words. Per job, main script first.
 struct RunReport {
   uint64_t rom_size;               // kUnknownSize when it could not be told
@@ -74,10 +84,18 @@ struct RunReport {
   CarryCounts carry[kJobCount];    // UPDATE_TEXT: what became of each script's translation
   uint32_t differing[kJobCount];   // BASE_TEXT: units of each script that differ from the base
   bool script_there[kJobCount];    // BASE_TEXT: the script is there to compare with
+  bool check_run;                  // CHECK_TEXT ran
+  CheckTextReport checked;         // CHECK_TEXT: what it found
 };
 
-// The exit status of the run the report tells of.
+// The exit status of the run the report tells of: CHECK_TEXT's is kCheckTextFindings when it
+// found something.
 inline int exit_status(const RunReport& report) {
+  if (report.fatal == Fatal::kNone && report.check_run) {
+    for (const ScriptCheckCounts& counts : report.checked.counts) {
+      if (counts.errors + counts.warnings > 0) return kCheckTextFindings;
+    }
+  }
   return exit_status(report.fatal);
 }
 

@@ -1,0 +1,43 @@
+// CHECK_TEXT: checks text//script.txt and text//script_intro.txt before they go into the game, and
+// writes nothing. Each is read against the structure a dump of the ROM writes and against its base,
+// its text written back through its insertion table (quorin_table.txt and quorin_intro.txt, named in
+// the scripts' #ADDTBL lines, from the working folder or table/; without them the dump's tables read
+// the other way). Findings go to the console, "SCRIPT:LINE: error: ..." or "...: warning: ...",
+// then a line of progress per script.
+#pragma once
+
+#include <cstdint>
+
+#include "check/insertion_table.h"
+#include "check/rom_structure.h"
+#include "check/script_check.h"
+#include "driver/job.h"
+#include "driver/run_context.h"
+#include "driver/workspace.h"
+#include "io/script_writer.h"
+
+namespace quorin {
+
+// The insertion tables, looked for in this order for each job.
+inline constexpr const char* kInsertionTablePaths[kJobCount][2] = {
+    {"quorin_table.txt", "table//quorin_table.txt"},
+    {"quorin_intro.txt", "table//quorin_intro.txt"},
+};
+
+// Everything the check works with besides the dump's context. Megabytes: each entry point owns one
+// in static storage and passes it down.
+struct CheckContext {
+  RomStrings strings;
+  RomIntro intro;
+  InsertionTable table;   // the job's insertion table
+  InsertionTable dump;    // the job's dump table, to name what clashes
+  ScriptCheck check;
+  ScriptWriter out;
+};
+
+// Checks both scripts against the ROM of ctx (ctx.rom set) and writes the findings and the lines of
+// progress to console. Returns what it found.
+CheckTextReport run_check_text(RunContext& ctx, CheckContext& check, Workspace& workspace,
+                               ByteSink& console);
+
+}  // namespace quorin
