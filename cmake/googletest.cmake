@@ -18,6 +18,8 @@ if(CMAKE_CROSSCOMPILING)
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
   add_subdirectory(${QUORIN_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "${quorin_saved_options}")
+  # Nor are its warnings this project's errors.
+  set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 else()
   find_package(GTest REQUIRED)
 endif()
