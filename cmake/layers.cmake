@@ -44,21 +44,25 @@ function(quorin_include_check target folder)
   add_dependencies(${target} ${target}_includes)
 endfunction()
 
-# Gives target, the library of layer, its include folder and its three checks.
+# Gives target, the library of layer, its include folder, the project's warnings and its three
+# checks.
 function(quorin_layer target layer)
   target_include_directories(${target} PUBLIC ${QUORIN_LAYER_ROOT_${layer}})
+  target_link_libraries(${target} PRIVATE quorin_warnings)
   quorin_include_check(${target} ${layer} ${QUORIN_VISIBLE_${layer}})
   # The web build compiles the same libraries, which the native builds check; its linker has no
   # whole-archive link.
   if(NOT EMSCRIPTEN)
     add_executable(layer_check_${layer} ${PROJECT_SOURCE_DIR}/tools/layer_check.cpp)
-    target_link_libraries(layer_check_${layer} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+    target_link_libraries(layer_check_${layer} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>"
+                                                       quorin_warnings)
   endif()
 endfunction()
 
 # Gives target, a front end in src/<folder> on top of the driver, the include folder src/ (its own
-# headers are "<folder>/...") and the include-line check.
+# headers are "<folder>/..."), the project's warnings and the include-line check.
 function(quorin_front_end target folder)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PRIVATE quorin_warnings)
   quorin_include_check(${target} ${folder} ${QUORIN_LAYERS} ${folder})
 endfunction()

@@ -1,7 +1,8 @@
-# What makes the two programs proper Windows executables.
+# What makes the three programs proper Windows executables: each calls quorin_windows_exe beside
+# its add_executable.
 #
-# Unicode command line: both are linked with -municode, so that their entry point is wmain and
-# they get their arguments as UTF-16, which holds any file name; the driver takes them on as UTF-8
+# Unicode command line: each is linked with -municode, so that its entry point is wmain and
+# it gets its arguments as UTF-16, which holds any file name; the driver takes them on as UTF-8
 # and opens files by their UTF-16 names.
 #
 # Version information: each .exe carries a version resource, compiled by the resource compiler
@@ -21,7 +22,3 @@ function(quorin_windows_exe target description)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc_file} @ONLY)
   target_sources(${target} PRIVATE ${rc_file})
 endfunction()
-
-quorin_windows_exe(quorin-dump "Extracts the text of a Quorin ROM into script files")
-quorin_windows_exe(quorin-table-check "Shows the mistakes of quorin-dump's table files")
-quorin_windows_exe(dump-rom "Dumps the text of a Quorin ROM dropped onto it")

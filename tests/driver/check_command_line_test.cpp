@@ -63,7 +63,7 @@ TEST_P(CheckCommandLineCases, ConsoleAndStatus) {
   dir.write_file("warn.txt", std::string("41= A\n"));
   dir.write_file(kJapaneseName, std::string("41= A\n"));
   fs::create_directory(dir.path() / "folder");
-  const ToolRun run = dir.run_program(QUORIN_TABLE_CHECK_EXE, c.args);
+  const ToolRun run = dir.run_program(test_path("QUORIN_TABLE_CHECK_EXE"), c.args);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.out, c.out);
   EXPECT_EQ(run.err, c.err);
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The indented block that follows the README's line holding `marker` (after one empty line),
 // without its indent, one string a line.
 std::vector<std::string> readme_block(const std::string& marker) {
-  std::ifstream in(QUORIN_README, std::ios::binary);
+  std::ifstream in(test_path("QUORIN_README"), std::ios::binary);
   std::string line;
   while (std::getline(in, line) && line.find(marker) == std::string::npos) {
   }
@@ -161,8 +161,8 @@ TEST(CheckCommandLine, ReadmeExampleIsWhatTheCheckerPrints) {
   ToolDirectory dir;
   dir.write_file("table/table_dump.txt", dump_table);
   dir.write_file("table/table_intro.txt", intro_table);
-  const ToolRun run =
-      dir.run_program(QUORIN_TABLE_CHECK_EXE, {"table/table_dump.txt", "table/table_intro.txt"});
+  const ToolRun run = dir.run_program(test_path("QUORIN_TABLE_CHECK_EXE"),
+                                      {"table/table_dump.txt", "table/table_intro.txt"});
   EXPECT_EQ(run.status, kCheckFindings);
   EXPECT_EQ(run.out, expected);
   EXPECT_EQ(run.err, "");
@@ -180,7 +180,7 @@ TEST(CheckCommandLine, TableThroughAPipeIsCheckedWhole) {
   // The runner starts the checker twice; the second finds the pipe empty, which is a finding as
   // the key given twice is, so both end alike and the first run's streams are the ones to look
   // at.
-  const ToolRun run = dir.run_program(QUORIN_TABLE_CHECK_EXE, {pipe.path()});
+  const ToolRun run = dir.run_program(test_path("QUORIN_TABLE_CHECK_EXE"), {pipe.path()});
   EXPECT_EQ(run.status, kCheckFindings);
   EXPECT_EQ(run.out, pipe.path() +
                          ":2: warning: code 41 was already given a text on line 1; this line "
@@ -216,7 +216,8 @@ TEST(CheckCommandLine, FileWithoutReadPermission) {
   // As a user who is not root: root reads any file.
   RunLimits limits;
   limits.unprivileged = true;
-  const ToolRun run = dir.run_program_once(QUORIN_TABLE_CHECK_EXE, {"locked.txt"}, limits);
+  const ToolRun run =
+      dir.run_program_once(test_path("QUORIN_TABLE_CHECK_EXE"), {"locked.txt"}, limits);
   EXPECT_EQ(run.status, kCheckTrouble);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, std::string("locked.txt: error: this file cannot be read: ") +

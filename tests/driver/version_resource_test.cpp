@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/cases.h"
+#include "support/tool_runner.h"
 
 namespace quorin::test {
 namespace {
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 constexpr DWORD kFixedInfoSignature = 0xFEEF04BD;
 
 struct Program : NamedCase {
-  fs::path file;
+  const char* path_name;  // the name test_path knows its path by
 };
 
 // The version resource of file; empty when it has none.
@@ -44,7 +45,8 @@ std::wstring text_of(std::vector<char>& info, const wchar_t* key) {
 class VersionResource : public testing::TestWithParam<Program> {};
 
 TEST_P(VersionResource, CarriesTheProjectVersionAndNames) {
-  std::vector<char> info = version_info(GetParam().file);
+  const fs::path file = test_path(GetParam().path_name);
+  std::vector<char> info = version_info(file);
   ASSERT_FALSE(info.empty()) << "no version resource";
 
   void* value = nullptr;
@@ -61,7 +63,7 @@ TEST_P(VersionResource, CarriesTheProjectVersionAndNames) {
   EXPECT_EQ(fixed->dwProductVersionLS, low);
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 
-  const std::wstring name = GetParam().file.stem().wstring();
+  const std::wstring name = file.stem().wstring();
   EXPECT_EQ(text_of(info, L"FileVersion"), QUORIN_VERSION_W);
   EXPECT_EQ(text_of(info, L"ProductVersion"), QUORIN_VERSION_W);
   EXPECT_EQ(text_of(info, L"ProductName"), L"quorin-dump");
@@ -73,15 +75,15 @@ TEST_P(VersionResource, CarriesTheProjectVersionAndNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, VersionResource,
-                         testing::Values(Program{"Dump", QUORIN_DUMP_EXE},
-                                         Program{"TableCheck", QUORIN_TABLE_CHECK_EXE},
-                                         Program{"DropTarget", QUORIN_DROP_EXE}),
+                         testing::Values(Program{"Dump", "QUORIN_DUMP_EXE"},
+                                         Program{"TableCheck", "QUORIN_TABLE_CHECK_EXE"},
+                                         Program{"DropTarget", "QUORIN_DROP_EXE"}),
                          CaseName());
 
 TEST(VersionResource, DescriptionsTellTheProgramsApart) {
-  std::vector<char> dump = version_info(QUORIN_DUMP_EXE);
-  std::vector<char> check = version_info(QUORIN_TABLE_CHECK_EXE);
-  std::vector<char> drop = version_info(QUORIN_DROP_EXE);
+  std::vector<char> dump = version_info(test_path("QUORIN_DUMP_EXE"));
+  std::vector<char> check = version_info(test_path("QUORIN_TABLE_CHECK_EXE"));
+  std::vector<char> drop = version_info(test_path("QUORIN_DROP_EXE"));
   ASSERT_FALSE(dump.empty());
   ASSERT_FALSE(check.empty());
   ASSERT_FALSE(drop.empty());

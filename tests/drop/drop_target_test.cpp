@@ -49,7 +49,7 @@ class DropFolder {
  public:
   DropFolder() {
     lay_out_whole_run(dir, "roms/whole.gb", kPackage);
-    fs::copy_file(QUORIN_DROP_EXE, package() / "dump-rom.exe");
+    fs::copy_file(test_path("QUORIN_DROP_EXE"), package() / "dump-rom.exe");
   }
   fs::path package() const { return dir.path() / utf8_path(kPackage); }
   // A file's full Windows path, as Explorer passes it.
@@ -251,8 +251,8 @@ TEST(OwnWindow, EachProgramWaitsForAKey) {
   if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0)
     GTEST_SKIP() << "a console window of its own needs a display: run under xvfb-run";
   DropFolder folder;
-  fs::copy_file(QUORIN_DUMP_EXE, folder.package() / "quorin-dump.exe");
-  fs::copy_file(QUORIN_TABLE_CHECK_EXE, folder.package() / "quorin-table-check.exe");
+  fs::copy_file(test_path("QUORIN_DUMP_EXE"), folder.package() / "quorin-dump.exe");
+  fs::copy_file(test_path("QUORIN_TABLE_CHECK_EXE"), folder.package() / "quorin-table-check.exe");
   const Case cases[] = {
       {"DropTarget", "dump-rom.exe", "To use it, drag the ROM file"},
       {"Dump", "quorin-dump.exe", "drop the ROM file onto dump-rom.exe instead"},

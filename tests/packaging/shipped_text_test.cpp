@@ -13,6 +13,7 @@
 #include "driver/job.h"
 #include "support/cases.h"
 #include "support/expected.h"
+#include "support/tool_runner.h"
 
 namespace quorin::test {
 namespace {
@@ -25,7 +26,8 @@ std::string bytes_of(const std::string& path) {
 }
 
 struct ShippedFile : NamedCase {
-  std::string path;
+  const char* path_name;  // the name test_path knows its path, or its folder's, by
+  const char* below;      // the rest of the path below that folder, or ""
   bool ascii;  // Notepad on any code page shows it right; else UTF-8 (a Markdown viewer's)
 };
 
@@ -33,8 +35,9 @@ class ShippedText : public testing::TestWithParam<ShippedFile> {};
 
 TEST_P(ShippedText, HasCrLfLineEndsThroughout) {
   const ShippedFile& file = GetParam();
-  const std::string text = bytes_of(file.path);
-  ASSERT_FALSE(text.empty()) << file.path;
+  const std::string path = test_path(file.path_name) + std::string(file.below);
+  const std::string text = bytes_of(path);
+  ASSERT_FALSE(text.empty()) << path;
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << "the last line ends too";
   size_t line = 1;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -55,12 +58,12 @@ TEST_P(ShippedText, HasCrLfLineEndsThroughout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Archive, ShippedText,
-    testing::Values(ShippedFile{"QuickStart", QUORIN_QUICKSTART_TXT, true},
-                    ShippedFile{"Guide", QUORIN_WINDOWS_GUIDE, false},
-                    ShippedFile{"ChangeLog", QUORIN_WINDOWS_CHANGELOG, false},
-                    ShippedFile{"ExampleDumpTable", QUORIN_EXAMPLE_TABLES "/table_dump.txt", true},
-                    ShippedFile{"ExampleIntroTable", QUORIN_EXAMPLE_TABLES "/table_intro.txt",
-                                true}),
+    testing::Values(
+        ShippedFile{"QuickStart", "QUORIN_QUICKSTART_TXT", "", true},
+        ShippedFile{"Guide", "QUORIN_WINDOWS_GUIDE", "", false},
+        ShippedFile{"ChangeLog", "QUORIN_WINDOWS_CHANGELOG", "", false},
+        ShippedFile{"ExampleDumpTable", "QUORIN_EXAMPLE_TABLES", "/table_dump.txt", true},
+        ShippedFile{"ExampleIntroTable", "QUORIN_EXAMPLE_TABLES", "/table_intro.txt", true}),
     CaseName());
 
 // Each kind of line the tool prints: how it starts, or one such line whole (without its line
@@ -75,7 +78,8 @@ const std::string kConsoleLines[] = {
 };
 
 TEST(Guides, ExplainEveryLineTheToolPrints) {
-  for (const char* guide : {QUORIN_QUICKSTART_TXT, QUORIN_README, QUORIN_WINDOWS_GUIDE}) {
+  for (const char* guide : {test_path("QUORIN_QUICKSTART_TXT"), test_path("QUORIN_README"),
+                            test_path("QUORIN_WINDOWS_GUIDE")}) {
     const std::string text = bytes_of(guide);
     for (const std::string& line : kConsoleLines)
       EXPECT_NE(text.find(line), std::string::npos) << guide << " lacks " << line;
@@ -89,7 +93,8 @@ TEST(Guides, ExplainEveryLineTheToolPrints) {
 
 // What a Linux user types, and what only the source folder holds.
 TEST(Guides, TheArchiveGuideSpeaksToWindowsUsersOnly) {
-  for (const char* guide : {QUORIN_QUICKSTART_TXT, QUORIN_WINDOWS_GUIDE}) {
+  for (const char* guide :
+       {test_path("QUORIN_QUICKSTART_TXT"), test_path("QUORIN_WINDOWS_GUIDE")}) {
     std::string text = bytes_of(guide);
     for (char& c : text)
       c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -125,7 +130,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 TEST(Guides, EveryLinkOfTheArchiveGuideResolvesInsideTheArchive) {
-  const std::string text = bytes_of(QUORIN_WINDOWS_GUIDE);
+  const std::string text = bytes_of(test_path("QUORIN_WINDOWS_GUIDE"));
   std::set<std::string> anchors;
   for (const std::string& line : lines_of(text)) {
     const size_t level = line.find_first_not_of('#');
@@ -155,7 +160,7 @@ TEST(Guides, EveryLinkOfTheArchiveGuideResolvesInsideTheArchive) {
 // The change log's newest version is the one the build names (the CMake project's), which every
 // program, the archive and the page show: its first "## X.Y.Z (YYYY-MM-DD)" heading.
 TEST(ChangeLog, NewestVersionIsTheProjectVersion) {
-  for (const std::string& line : lines_of(bytes_of(QUORIN_CHANGELOG))) {
+  for (const std::string& line : lines_of(bytes_of(test_path("QUORIN_CHANGELOG")))) {
     if (line.rfind("## ", 0) != 0) continue;
     const size_t space = line.find(' ', 3);
     ASSERT_NE(space, std::string::npos) << line;

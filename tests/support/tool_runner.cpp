@@ -15,8 +15,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -255,10 +257,57 @@ std::string take_file(const fs::path& file) {
   return bytes.str();
 }
 
+// The file of paths the build writes beside the test program: one NAME=PATH line each.
+constexpr char kTestPathsFile[] = "quorin_tests.env";
+
+// The folder the running test program is in.
+fs::path program_folder() {
+#ifdef _WIN32
+  constexpr DWORD kLongestPath = 32768;
+  std::wstring name(kLongestPath, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, name.data(), kLongestPath);
+  if (length == 0 || length == kLongestPath)
+    throw std::runtime_error("cannot tell where the test program is");
+  name.resize(length);
+  return fs::path(name).parent_path();
+#else
+  return fs::read_symlink("/proc/self/exe").parent_path();
+#endif
+}
+
+// The path the file of paths gives name; empty when the file or the name is not there.
+std::string path_from_file(const std::string& name) {
+  std::ifstream in(program_folder() / kTestPathsFile, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (line.size() > name.size() && line.compare(0, name.size(), name) == 0 &&
+        line[name.size()] == '=')
+      return line.substr(name.size() + 1);
+  }
+  return "";
+}
+
 }  // namespace
 
 fs::path utf8_path(const std::string& name) {
   return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+const char* test_path(const char* name) {
+  static std::map<std::string, std::string> known;
+  const auto found = known.find(name);
+  if (found != known.end()) return found->second.c_str();
+  const char* given = std::getenv(name);
+  const std::string path = given != nullptr && *given != '\0' ? given : path_from_file(name);
+  if (path.empty()) {
+    const std::string message =
+        std::string(name) + " is not set, and " + to_utf8(program_folder() / kTestPathsFile) +
+        " does not give it: run the tests through ctest, or set " + name + " to the path it names";
+    // Also said at once: a test whose helper thread still runs ends the program when the exception
+    // leaves it, before GoogleTest could show it.
+    std::fprintf(stderr, "%s\n", message.c_str());
+    throw std::runtime_error(message);
+  }
+  return known.emplace(name, path).first->second.c_str();
 }
 
 ToolDirectory::ToolDirectory(const std::string& working_folder) {
@@ -305,12 +354,12 @@ bool ToolDirectory::exists(const std::string& relative) const {
 }
 
 ToolRun ToolDirectory::run(const std::vector<std::string>& args) const {
-  return run_program(QUORIN_DUMP_EXE, args);
+  return run_program(test_path("QUORIN_DUMP_EXE"), args);
 }
 
 ToolRun ToolDirectory::run_once(const std::vector<std::string>& args,
                                 const RunLimits& limits) const {
-  return run_program_once(QUORIN_DUMP_EXE, args, limits);
+  return run_program_once(test_path("QUORIN_DUMP_EXE"), args, limits);
 }
 
 ToolRun ToolDirectory::run_program_once(const std::string& program,
@@ -327,7 +376,7 @@ ToolRun ToolDirectory::run_program_once(const std::string& program,
 
 bool ToolDirectory::run_killed(const std::vector<std::string>& args,
                                std::chrono::microseconds delay) const {
-  return run_and_end(QUORIN_DUMP_EXE, path_, args, delay);
+  return run_and_end(test_path("QUORIN_DUMP_EXE"), path_, args, delay);
 }
 
 fs::path ToolDirectory::capture(const char* stream) const {
@@ -336,7 +385,7 @@ fs::path ToolDirectory::capture(const char* stream) const {
 
 ToolRun ToolDirectory::run_with_input(const std::vector<std::string>& args,
                                       const std::string& input) const {
-  return run_program(QUORIN_DUMP_EXE, args, path_ / utf8_path(input));
+  return run_program(test_path("QUORIN_DUMP_EXE"), args, path_ / utf8_path(input));
 }
 
 ToolRun ToolDirectory::run_program(const char* program,

@@ -76,6 +76,12 @@ class ToolDirectory {
 // The path of a UTF-8 name.
 std::filesystem::path utf8_path(const std::string& name);
 
+// The path of a program or file the tests use, by the name that gives it (QUORIN_DUMP_EXE,
+// QUORIN_README; tests/CMakeLists.txt lists them): the environment's value, which ctest sets, or
+// else the one in quorin_tests.env beside the test program, which the build writes for runs by
+// hand. Throws, naming the name, when neither gives it. The text lasts as long as the program.
+const char* test_path(const char* name);
+
 // A pipe, named by a path that the tool can be given as its ROM, that holds a few bytes. A named
 // pipe keeps a writer for as long as it lives; an anonymous one has none left.
 class RomPipe {
