@@ -38,7 +38,8 @@ void on_string_end(void* context, bool cut) {
 
 void on_section_end(void* context, uint32_t start, uint32_t end) {
   auto& c = *static_cast<Collect*>(context);
-  if (*c.trailer_count < kMaxTrailers) c.trailers[(*c.trailer_count)++] = Trailer{start, end, *c.count};
+  if (*c.trailer_count < kMaxTrailers)
+    c.trailers[(*c.trailer_count)++] = Trailer{start, end, *c.count};
 }
 
 void on_intro_line(void* context, uint32_t address, uint32_t line, uint32_t rom_offset,
@@ -58,13 +59,12 @@ void read_rom_structure(DumpContext& dump, RomStrings& strings, RomIntro& intro)
   strings.trailer_count = 0;
   intro.count = 0;
   intro.trailer_count = 0;
-  Collect main{strings.units, static_cast<uint32_t>(kMaxStrings), &strings.count,
-               strings.trailers, &strings.trailer_count};
+  Collect main{strings.units, static_cast<uint32_t>(kMaxStrings), &strings.count, strings.trailers,
+               &strings.trailer_count};
   Collect lines{intro.units, static_cast<uint32_t>(kMaxIntroLines), &intro.count, intro.trailers,
                 &intro.trailer_count};
   const DumpObserver main_observer{&main, on_group, on_string_end, on_section_end, on_intro_line};
-  const DumpObserver intro_observer{&lines, on_group, on_string_end, on_section_end,
-                                    on_intro_line};
+  const DumpObserver intro_observer{&lines, on_group, on_string_end, on_section_end, on_intro_line};
   // The console lines of this dump are the ones a dump shows anyway: not shown again.
   ByteSink* console = dump.console;
   dump.console = &nothing;

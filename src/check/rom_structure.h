@@ -15,11 +15,11 @@ namespace quorin {
 
 struct RomUnit {
   UnitKey key;
-  uint32_t bank;     // main: the address of its bank; intro: its block's address
-  int32_t start;     // main: the window index of its string; intro: ROM offset of its line
-  uint32_t bytes;    // intro: the bytes of its line (the block's width, fewer when cut)
-  uint16_t writes;   // main: the pointers of its group
-  bool cut;          // a byte that cannot stand in the text cut it short
+  uint32_t bank;    // main: the address of its bank; intro: its block's address
+  int32_t start;    // main: the window index of its string; intro: ROM offset of its line
+  uint32_t bytes;   // intro: the bytes of its line (the block's width, fewer when cut)
+  uint16_t writes;  // main: the pointers of its group
+  bool cut;         // a byte that cannot stand in the text cut it short
 };
 
 // The units of one script, in order. Megabytes for the main script: static storage.

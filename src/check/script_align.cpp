@@ -55,12 +55,20 @@ struct TextRun {
   bool begun;
   uint64_t start;
   uint32_t line;
-  uint64_t end;         // the end of its last line that is not blank (start while there is none)
-  uint64_t before_end;  // the same before that line was read
-  uint32_t last_line;   // that line's number, 0 for none
+  uint64_t end;          // the end of its last line that is not blank (start while there is none)
+  uint64_t before_end;   // the same before that line was read
+  uint32_t last_line;    // that line's number, 0 for none
   uint32_t before_line;  // the number of the line before it that is not blank, 0 for none
   uint64_t last_start;
   bool last_was_text;  // the line read last is that line
+  // Comment lines ("//") after a blank line at the end of the text are a note between groups, not
+  // text: the text ends before them unless text follows them.
+  bool after_blank;    // a blank line was read since the last line of text
+  uint64_t solid_end;  // the end of the text without such comments
+  uint32_t solid_line;
+  bool comments;  // such comments were read since
+  uint64_t comments_start;
+  uint32_t comments_line;
 };
 
 void text_begin(TextRun& t, const ScriptLine& line) {
@@ -72,11 +80,28 @@ void text_begin(TextRun& t, const ScriptLine& line) {
   t.before_end = line.start;
 }
 
+bool is_comment(const ScriptLine& line) {
+  return line.head_size >= 2 && line.head[0] == '/' && line.head[1] == '/';
+}
+
 void text_add(TextRun& t, const ScriptLine& line) {
   if (!t.begun) text_begin(t, line);
   if (is_blank(line)) {
     t.last_was_text = false;
+    t.after_blank = true;
     return;
+  }
+  if (is_comment(line) && t.after_blank && t.solid_line != 0) {
+    if (!t.comments) {
+      t.comments = true;
+      t.comments_start = line.start;
+      t.comments_line = line.number;
+    }
+  } else {
+    t.solid_end = line.end;
+    t.solid_line = line.number;
+    t.comments = false;
+    t.after_blank = false;
   }
   t.before_end = t.end;
   t.before_line = t.last_line;
@@ -93,6 +118,11 @@ NoteRun text_pop_last(TextRun& t) {
   t.end = t.before_end;
   t.last_was_text = false;
   t.last_line = t.before_line;
+  if (t.solid_line == note.line) {
+    t.solid_end = t.end;
+    t.solid_line = t.last_line;
+  }
+  if (t.comments && t.comments_line == note.line) t.comments = false;
   return note;
 }
 
@@ -174,7 +204,14 @@ bool trailer_before_unit(const Alignment& a, uint32_t t, uint32_t u) {
 // Sets what the script holds of base unit u from the text read for it; changed: a line of its
 // structure was changed.
 void settle_unit(Alignment& a, AlignScratch& scratch, TextFile* base_file, TextFile& script,
-                 uint32_t u, const TextRun& text, bool changed) {
+                 uint32_t u, const TextRun& read, bool changed) {
+  TextRun text = read;
+  if (text.comments) {
+    // A comment between this group and the next: a note, not the text's.
+    add_note(a, text.comments_start, text.end, text.comments_line, u + 1);
+    text.end = text.solid_end;
+    text.last_line = text.solid_line;
+  }
   AlignedUnit& unit = a.units[u];
   unit.start = text.begun ? text.start : 0;
   unit.end = text.begun ? text.end : 0;

@@ -22,15 +22,15 @@ namespace quorin {
 
 struct ScriptCheckInput {
   ScriptKind kind;
-  const char* name;       // the script as findings name it, "text//script.txt"
-  const char* base_name;  // its base, "text//script.dump.txt"
-  TextFile* script;       // nullptr: there is none
-  TextFile* base;         // nullptr: there is none
-  RomStructure rom;       // its units as a dump of the ROM writes them
-  RomSource* rom_source;  // the ROM, for the bytes of the units nobody translated
-  const InsertionTable* table;  // what writes the text back
-  const char* table_name;       // its file, as findings name it
-  bool table_is_dump;           // the dump's own table read the other way: no insertion table
+  const char* name;                  // the script as findings name it, "text//script.txt"
+  const char* base_name;             // its base, "text//script.dump.txt"
+  TextFile* script;                  // nullptr: there is none
+  TextFile* base;                    // nullptr: there is none
+  RomStructure rom;                  // its units as a dump of the ROM writes them
+  RomSource* rom_source;             // the ROM, for the bytes of the units nobody translated
+  const InsertionTable* table;       // what writes the text back
+  const char* table_name;            // its file, as findings name it
+  bool table_is_dump;                // the dump's own table read the other way: no insertion table
   const CharacterTable* dump_table;  // the dump's table, to name what clashes
   uint32_t review_left;              // the items left in the script's review list
 };
@@ -47,9 +47,9 @@ struct ScriptCheckCounts {
 inline constexpr size_t kMaxClashes = 64;
 
 struct Clash {
-  uint32_t key;        // the entry the insertion table used (kNoEntry: none wrote the text)
-  uint8_t code;        // the code the ROM holds there
-  uint32_t units;      // units it touches
+  uint32_t key;    // the entry the insertion table used (kNoEntry: none wrote the text)
+  uint8_t code;    // the code the ROM holds there
+  uint32_t units;  // units it touches
   uint32_t first_line;
   uint8_t text[kSlotTextMax];  // what the dump wrote for the code, when no entry wrote it
   size_t text_size;

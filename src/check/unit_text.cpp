@@ -16,11 +16,11 @@ constexpr size_t kBracketMax = kSlotTextMax;
 
 // Where the writing of a string stands, by the game's rules.
 struct Rules {
-  int args_due;       // argument bytes a control code still takes
-  bool pair_due;      // a pair head still takes its argument
-  bool ended;         // the string's end code and its arguments are written
+  int args_due;   // argument bytes a control code still takes
+  bool pair_due;  // a pair head still takes its argument
+  bool ended;     // the string's end code and its arguments are written
   uint8_t end_code;
-  bool after_break;   // the code written last is a line-break code (with its arguments)
+  bool after_break;  // the code written last is a line-break code (with its arguments)
   bool after_end_noted;
 };
 
@@ -82,8 +82,12 @@ const uint8_t* here(const Writer& w) {
 // The size of the UTF-8 character at text (1 for a byte that starts none).
 size_t character_size(const uint8_t* text, size_t n) {
   const uint8_t c = text[0];
-  size_t size = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  return size <= n ? size : 1;
+  const size_t size = c < 0xC2 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 1;
+  if (size > n) return 1;
+  for (size_t i = 1; i < size; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return 1;
+  }
+  return size;
 }
 
 void put_byte(Writer& w, uint8_t byte, uint32_t key) {
@@ -163,20 +167,27 @@ size_t read_token(Writer& w, bool& is_token, uint8_t& byte, bool& code_form, boo
         text[open + 2] == '>') {
       is_token = true;
       code_form = form.code;
-      byte = static_cast<uint8_t>(hex_digit_value(text[open]) << 4 | hex_digit_value(text[open + 1]));
+      byte =
+          static_cast<uint8_t>(hex_digit_value(text[open]) << 4 | hex_digit_value(text[open + 1]));
       return open + 3;
     }
-    // Not well formed: shown up to its closing '>' or the next space, and skipped so far.
+    // Not well formed, and skipped as far as it goes: two digits left unclosed ("<$77"), or
+    // something else up to its closing '>' ("<$7G>").
     size_t end = open;
-    while (end < n && end < open + 4 && text[end] != '>' && text[end] != '<' && text[end] != ' ' &&
-           text[end] != '\r')
-      ++end;
-    if (end < n && text[end] == '>') ++end;
+    if (n >= open + 2 && is_hex_digit(text[open]) && is_hex_digit(text[open + 1])) {
+      end = open + 2;
+    } else {
+      while (end < n && end < open + 4 && text[end] != '>' && text[end] != '<' &&
+             text[end] != ' ' && text[end] != '\r')
+        ++end;
+      if (end < n && text[end] == '>') ++end;
+    }
     add(w, TextProblem::kBadToken, 0, 0, text, end);
     return end;
   }
   // "<XX>": the head of a pair.
-  if (n >= 4 && text[0] == '<' && is_hex_digit(text[1]) && is_hex_digit(text[2]) && text[3] == '>') {
+  if (n >= 4 && text[0] == '<' && is_hex_digit(text[1]) && is_hex_digit(text[2]) &&
+      text[3] == '>') {
     is_token = true;
     pair_form = true;
     byte = static_cast<uint8_t>(hex_digit_value(text[1]) << 4 | hex_digit_value(text[2]));

@@ -16,16 +16,16 @@
 namespace quorin {
 
 enum class TextProblem : uint8_t {
-  kUnwritable,        // a character no entry of the table writes (shown)
-  kBadToken,          // a token that is not well formed (shown)
-  kNoSuchCode,        // "<CODE XX>" for no control code, "<XX>" for no pair head (shown)
-  kInvalidByte,       // a byte that cannot stand in a string (code)
-  kMissingArgument,   // a control code's argument missing, or not a "<$XX>" token (code)
-  kNoEndCode,         // the string has no end code
-  kAfterEnd,          // something follows the string's end code (code: its end code)
-  kWidth,             // an intro line is not its width (count: its bytes)
-  kLineBreak,         // a line break that follows no line-break code (a warning)
-  kBracket,           // text in brackets that is no entry's text (shown; a warning)
+  kUnwritable,       // a character no entry of the table writes (shown)
+  kBadToken,         // a token that is not well formed (shown)
+  kNoSuchCode,       // "<CODE XX>" for no control code, "<XX>" for no pair head (shown)
+  kInvalidByte,      // a byte that cannot stand in a string (code)
+  kMissingArgument,  // a control code's argument missing, or not a "<$XX>" token (code)
+  kNoEndCode,        // the string has no end code
+  kAfterEnd,         // something follows the string's end code (code: its end code)
+  kWidth,            // an intro line is not its width (count: its bytes)
+  kLineBreak,        // a line break that follows no line-break code (a warning)
+  kBracket,          // text in brackets that is no entry's text (shown; a warning)
 };
 
 inline constexpr size_t kMaxProblems = 8;
@@ -56,7 +56,7 @@ struct WrittenText {
   TextFinding findings[kMaxProblems];
   size_t finding_count;
   uint32_t more_findings;
-  bool stopped;  // a character no entry writes stopped the writing
+  bool stopped;         // a character no entry writes stopped the writing
   uint8_t window[256];  // the text being read (private)
 };
 

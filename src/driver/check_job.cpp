@@ -93,7 +93,8 @@ CheckTextReport run_check_text(RunContext& ctx, CheckContext& check, Workspace& 
     input.dump_table = &check.dump.table;
     input.review_left = review_left;
     ScriptCheckCounts table_counts{};
-    if (!report.table_is_dump[i]) report_bad_lines(check.out, table_name, check.table, table_counts);
+    if (!report.table_is_dump[i])
+      report_bad_lines(check.out, table_name, check.table, table_counts);
     (void)check_script(check.check, input, check.out, counts);
     counts.errors += table_counts.errors;
     counts.warnings += table_counts.warnings;

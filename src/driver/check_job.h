@@ -1,9 +1,9 @@
 // CHECK_TEXT: checks text//script.txt and text//script_intro.txt before they go into the game, and
 // writes nothing. Each is read against the structure a dump of the ROM writes and against its base,
-// its text written back through its insertion table (quorin_table.txt and quorin_intro.txt, named in
-// the scripts' #ADDTBL lines, from the working folder or table/; without them the dump's tables read
-// the other way). Findings go to the console, "SCRIPT:LINE: error: ..." or "...: warning: ...",
-// then a line of progress per script.
+// its text written back through its insertion table (quorin_table.txt and quorin_intro.txt, named
+// in the scripts' #ADDTBL lines, from the working folder or table/; without them the dump's tables
+// read the other way). Findings go to the console, "SCRIPT:LINE: error: ..." or "...: warning:
+// ...", then a line of progress per script.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,8 @@ inline constexpr const char* kInsertionTablePaths[kJobCount][2] = {
 struct CheckContext {
   RomStrings strings;
   RomIntro intro;
-  InsertionTable table;   // the job's insertion table
-  InsertionTable dump;    // the job's dump table, to name what clashes
+  InsertionTable table;  // the job's insertion table
+  InsertionTable dump;   // the job's dump table, to name what clashes
   ScriptCheck check;
   ScriptWriter out;
 };

@@ -39,6 +39,7 @@
 
 #include "driver/job.h"
 #include "driver/run_context.h"
+#include "driver/workspace.h"
 #include "io/byte_io.h"
 #include "rom/intro_dump.h"
 #include "rom/pointer_dump.h"
@@ -152,9 +153,15 @@ class FuzzWorkspace final : public Workspace {
     return main ? dump_table : intro_table;
   }
   void close_table() override {}
-  ByteSink* create_script(const char* path) override {
+  TextFile* open_text(TextSlot /*slot*/, const char* /*path*/, bool* unreadable) override {
+    *unreadable = false;
+    return nullptr;
+  }
+  void close_text(TextSlot /*slot*/) override {}
+  // Each script goes straight to its sink, as through a link: nothing is kept beside it.
+  ByteSink* create_new(NewSlot slot, const char* path) override {
     const bool main = std::strcmp(path, kMainScriptPath) == 0;
-    require(main || std::strcmp(path, kIntroScriptPath) == 0);
+    require(slot == kScriptNew && (main || std::strcmp(path, kIntroScriptPath) == 0));
     if (main) {
       main_created = true;
       return &main_script;
@@ -162,11 +169,19 @@ class FuzzWorkspace final : public Workspace {
     intro_created = true;
     return &intro_script;
   }
-  bool close_script(KeptScript& kept) override {
-    kept.path[0] = '\0';
-    return true;
-  }
-  void discard_script() override {}
+  bool written_in_place(NewSlot /*slot*/) override { return true; }
+  bool finish_new(NewSlot /*slot*/, bool /*sync*/) override { return true; }
+  TextFile* read_new(NewSlot /*slot*/) override { return nullptr; }
+  bool new_same_as(NewSlot /*slot*/, const char* /*path*/) override { return false; }
+  bool copy_new(NewSlot /*from*/, NewSlot /*to*/, const char* /*path*/) override { return false; }
+  bool put_in_place(NewSlot /*slot*/, bool /*read_only*/) override { return true; }
+  bool append_new(NewSlot /*slot*/, const char* /*path*/) override { return false; }
+  void drop_new(NewSlot /*slot*/) override {}
+  PathKind kind_of(const char* /*path*/) override { return PathKind::kAbsent; }
+  bool same_files(const char* /*a*/, const char* /*b*/) override { return false; }
+  bool keep_as(const char* /*path*/, const char* /*kept*/) override { return false; }
+  uint32_t highest_kept_set(const char* const* /*paths*/, size_t /*count*/) override { return 0; }
+  bool remove(const char* /*path*/) override { return false; }
 
   SliceSource* dump_table = nullptr;
   SliceSource* intro_table = nullptr;
