@@ -42,65 +42,79 @@ void report_bad_lines(ScriptWriter& out, const char* path, const InsertionTable&
 
 }  // namespace
 
+void check_job(RunContext& ctx, CheckContext& check, Workspace& workspace, size_t job,
+               ScriptWriter& out, CheckTextReport& report) {
+  const char* script_path = kJobScripts[job];
+  char base[kFilePathSize];
+  char review[kFilePathSize];
+  if (!base_path(script_path, base, sizeof base) || !review_path(script_path, review, sizeof review))
+    return;
+  // The insertion table, or the dump's table read the other way.
+  const char* table_name = nullptr;
+  for (const char* path : kInsertionTablePaths[job]) {
+    if (table_name == nullptr && read_table(ctx, workspace, path, check.table)) table_name = path;
+  }
+  if (!read_table(ctx, workspace, kJobTables[job], check.dump)) {
+    insertion_begin(check.dump);
+    insertion_end(check.dump);
+  }
+  if (table_name == nullptr) {
+    table_name = kJobTables[job];
+    report.table_is_dump[job] = true;
+    if (!read_table(ctx, workspace, kJobTables[job], check.table)) {
+      insertion_begin(check.table);
+      insertion_end(check.table);
+    }
+  }
+  ScriptCheckCounts& counts = report.counts[job];
+  bool unreadable = false;
+  TextFile* list = workspace.open_text(kReviewText, review, &unreadable);
+  const uint32_t review_left = list != nullptr ? review_items(*list, nullptr) : 0;
+  workspace.close_text(kReviewText);
+  ScriptCheckInput input{};
+  input.kind = kJobKinds[job];
+  input.name = script_path;
+  input.base_name = base;
+  input.script = workspace.open_text(kScriptText, script_path, &unreadable);
+  input.base = workspace.open_text(kBaseText, base, &unreadable);
+  input.rom = job == 0 ? view_of(check.strings) : view_of(check.intro);
+  input.rom_source = ctx.rom;
+  input.table = &check.table;
+  input.table_name = table_name;
+  input.table_is_dump = report.table_is_dump[job];
+  input.dump_table = &check.dump.table;
+  input.review_left = review_left;
+  ScriptCheckCounts table_counts{};
+  if (!report.table_is_dump[job]) report_bad_lines(out, table_name, check.table, table_counts);
+  (void)check_script(check.check, input, out, counts);
+  counts.errors += table_counts.errors;
+  counts.warnings += table_counts.warnings;
+  workspace.close_text(kScriptText);
+  workspace.close_text(kBaseText);
+}
+
 CheckTextReport run_check_text(RunContext& ctx, CheckContext& check, Workspace& workspace,
                                ByteSink& console) {
   CheckTextReport report{};
   read_rom_structure(ctx, check.strings, check.intro);
   script_begin(check.out, console);
-  for (size_t i = 0; i < kJobCount; ++i) {
-    const char* script_path = kJobScripts[i];
-    char base[kFilePathSize];
-    char review[kFilePathSize];
-    if (!base_path(script_path, base, sizeof base) ||
-        !review_path(script_path, review, sizeof review))
-      continue;
-    // The insertion table, or the dump's table read the other way.
-    const char* table_name = nullptr;
-    for (const char* path : kInsertionTablePaths[i]) {
-      if (table_name == nullptr && read_table(ctx, workspace, path, check.table)) table_name = path;
-    }
-    const bool dump_read = read_table(ctx, workspace, kJobTables[i], check.dump);
-    if (!dump_read) {
-      insertion_begin(check.dump);
-      insertion_end(check.dump);
-    }
-    if (table_name == nullptr) {
-      table_name = kJobTables[i];
-      report.table_is_dump[i] = true;
-      if (!read_table(ctx, workspace, kJobTables[i], check.table)) {
-        insertion_begin(check.table);
-        insertion_end(check.table);
-      }
-    }
-    ScriptCheckCounts& counts = report.counts[i];
-    bool unreadable = false;
-    TextFile* list = workspace.open_text(kReviewText, review, &unreadable);
-    const uint32_t review_left = list != nullptr ? review_items(*list, nullptr) : 0;
-    workspace.close_text(kReviewText);
-    TextFile* script = workspace.open_text(kScriptText, script_path, &unreadable);
-    TextFile* base_text = workspace.open_text(kBaseText, base, &unreadable);
-    ScriptCheckInput input{};
-    input.kind = kJobKinds[i];
-    input.name = script_path;
-    input.base_name = base;
-    input.script = script;
-    input.base = base_text;
-    input.rom = i == 0 ? view_of(check.strings) : view_of(check.intro);
-    input.rom_source = ctx.rom;
-    input.table = &check.table;
-    input.table_name = table_name;
-    input.table_is_dump = report.table_is_dump[i];
-    input.dump_table = &check.dump.table;
-    input.review_left = review_left;
-    ScriptCheckCounts table_counts{};
-    if (!report.table_is_dump[i])
-      report_bad_lines(check.out, table_name, check.table, table_counts);
-    (void)check_script(check.check, input, check.out, counts);
-    counts.errors += table_counts.errors;
-    counts.warnings += table_counts.warnings;
-    workspace.close_text(kScriptText);
-    workspace.close_text(kBaseText);
-  }
+  for (size_t i = 0; i < kJobCount; ++i)
+    check_job(ctx, check, workspace, i, check.out, report);
+  (void)script_flush(check.out);
+  return report;
+}
+
+CheckTextReport count_findings(RunContext& ctx, CheckContext& check, Workspace& workspace) {
+  // The findings themselves are CHECK_TEXT's to show.
+  class Discard final : public ByteSink {
+   public:
+    bool write(const uint8_t* /*data*/, size_t /*n*/) override { return true; }
+  } nothing;
+  CheckTextReport report{};
+  read_rom_structure(ctx, check.strings, check.intro);
+  script_begin(check.out, nothing);
+  for (size_t i = 0; i < kJobCount; ++i)
+    check_job(ctx, check, workspace, i, check.out, report);
   (void)script_flush(check.out);
   return report;
 }

@@ -39,5 +39,11 @@ struct CheckContext {
 // progress to console. Returns what it found.
 CheckTextReport run_check_text(RunContext& ctx, CheckContext& check, Workspace& workspace,
                                ByteSink& console);
+// Checks both scripts as run_check_text does, showing nothing: what it would find.
+CheckTextReport count_findings(RunContext& ctx, CheckContext& check, Workspace& workspace);
+// Checks the script of job and writes its findings and its line of progress to out; adds what it
+// found to report. read_rom_structure must have filled check.strings and check.intro.
+void check_job(RunContext& ctx, CheckContext& check, Workspace& workspace, size_t job,
+               ScriptWriter& out, CheckTextReport& report);
 
 }  // namespace quorin

@@ -70,7 +70,7 @@ RunReport run_on_rom_file(ToolContext& tool, Command command, uint32_t set, std:
     case Command::kUpdateText: {
       char date[32];
       update_date(date);
-      report = run_update_text(ctx, tool.update, workspace, errors, set, date);
+      report = run_update_text(ctx, tool.update, workspace, errors, set, date, &tool.check);
       break;
     }
     case Command::kBaseText:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "driver/check_job.h"
 #include "driver/placement.h"
 #include "driver/script_names.h"
 #include "io/numbers.h"
@@ -167,7 +168,7 @@ bool prepare(UpdateContext& update, Workspace& workspace, ByteSink& errors, size
 // "\nUPDATE text//script.txt: 40 translated strings carried, 8 of them to review
 // (text//script.review.txt), 0 not placed, 0 notes".
 void report_update(ByteSink& console, const JobFiles& files, ScriptKind kind,
-                   const CarryCounts& counts) {
+                   const CarryCounts& counts, const ScriptCheckCounts* checked) {
   Message line;
   line_text(line, "\nUPDATE ");
   line_text(line, files.script);
@@ -182,6 +183,13 @@ void report_update(ByteSink& console, const JobFiles& files, ScriptKind kind,
   line_text(line, " not placed, ");
   put_count(line, counts.notes);
   line_text(line, counts.notes == 1 ? " note" : " notes");
+  if (checked != nullptr) {
+    const uint32_t findings = checked->errors + checked->warnings;
+    line_text(line, ", ");
+    put_count(line, findings);
+    line_text(line, findings == 1 ? " finding" : " findings");
+    if (findings > 0) line_text(line, " (CHECK_TEXT shows them)");
+  }
   (void)send_line(console, line);
 }
 
@@ -250,7 +258,8 @@ void update_date(char (&date)[32]) {
 }
 
 RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& workspace,
-                          ByteSink& errors, uint32_t from_set, const char* date) {
+                          ByteSink& errors, uint32_t from_set, const char* date,
+                          CheckContext* check) {
   RunReport report{};
   ctx.faults = 0;
   JobFiles files[kJobCount];
@@ -278,6 +287,10 @@ RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& wor
     return stop_run(ctx, report, errors, Fatal::kRefused);
   }
   report.rom_size = warn_short_rom(ctx);
+  // The structure the new scripts are checked against: the ROM's, told by a dump that writes
+  // nothing.
+  if (check != nullptr) read_rom_structure(ctx, check->strings, check->intro);
+  CheckTextReport checked{};
   KeptSet set{};
   for (size_t i = 0; i < kJobCount; ++i) {
     const JobFiles& f = files[i];
@@ -336,7 +349,16 @@ RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& wor
     } else if (!workspace.append_new(kReviewNew, f.review)) {
       return abandon(ctx, workspace, report, errors, Fatal::kWriteFailed);
     }
-    report_update(*ctx.console, f, kind, counts);
+    if (check != nullptr) {
+      // The findings themselves are CHECK_TEXT's to show.
+      class Discard final : public ByteSink {
+       public:
+        bool write(const uint8_t* /*data*/, size_t /*n*/) override { return true; }
+      } nothing;
+      script_begin(check->out, nothing);
+      check_job(ctx, *check, workspace, i, check->out, checked);
+    }
+    report_update(*ctx.console, f, kind, counts, check != nullptr ? &checked.counts[i] : nullptr);
   }
   report.carried = true;
   report.faults = ctx.faults;

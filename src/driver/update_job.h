@@ -40,11 +40,16 @@ struct UpdateContext {
 // SOURCE_DATE_EPOCH, in UTC, when that is set). Room for 32 bytes.
 void update_date(char (&date)[32]);
 
+struct CheckContext;
+
 // Runs UPDATE_TEXT; ctx.rom and ctx.console must be set. from_set: the kept set to carry from
 // too, 0 for none. A refusal (no base, a base that does not fit the script, a script in another
-// encoding) writes "ERROR - ..." to errors and writes nothing. Returns what the run did.
+// encoding) writes "ERROR - ..." to errors and writes nothing. With check, each new script is
+// checked as CHECK_TEXT checks it, and its console line counts the findings. Returns what the run
+// did.
 RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& workspace,
-                          ByteSink& errors, uint32_t from_set, const char* date);
+                          ByteSink& errors, uint32_t from_set, const char* date,
+                          CheckContext* check = nullptr);
 
 // Runs BASE_TEXT; ctx.rom and ctx.console must be set. Returns what the run did.
 RunReport run_base_text(RunContext& ctx, UpdateContext& update, Workspace& workspace,
