@@ -140,6 +140,7 @@ struct Sub {
   bool changed;  // a line of its structure was changed or is missing
   bool in_text;  // its #WRITE lines and blank line are read: what follows is its text
   TextRun text;
+  uint32_t last_line;  // the number of the last line read into it
 };
 
 constexpr size_t kMaxSubs = 64;
@@ -170,7 +171,7 @@ void start_sub(MainState& s, SubKind kind) {
     s.too_many_subs = true;
     return;
   }
-  s.subs[s.sub_count++] = Sub{kind, 0, false, false, false, TextRun{}};
+  s.subs[s.sub_count++] = Sub{kind, 0, false, false, false, TextRun{}, 0};
 }
 
 // The base unit whose head is `key`, among those that may still be found; count when none.
@@ -201,8 +202,15 @@ bool trailer_before_unit(const Alignment& a, uint32_t t, uint32_t u) {
   return a.trailers[t].units_before <= u;
 }
 
+// A text that holds no line starts where the next line would: after line `last`.
+TextRun text_or_empty(const TextRun& text, uint32_t last) {
+  TextRun run = text;
+  if (!run.begun) run.line = last + 1;
+  return run;
+}
+
 // Sets what the script holds of base unit u from the text read for it; changed: a line of its
-// structure was changed.
+// structure was changed. A text that was not begun holds no line and starts at its line.
 void settle_unit(Alignment& a, AlignScratch& scratch, TextFile* base_file, TextFile& script,
                  uint32_t u, const TextRun& read, bool changed) {
   TextRun text = read;
@@ -273,13 +281,15 @@ void end_region(Alignment& a, AlignScratch& scratch, TextFile* base_file, TextFi
       const Sub& own = s.subs[0];
       const bool changed =
           own.changed || !own.blank || own.writes != a.units[s.anchor_unit].base.writes;
-      settle_unit(a, scratch, base_file, script, s.anchor_unit, own.text, changed);
+      settle_unit(a, scratch, base_file, script, s.anchor_unit,
+                  text_or_empty(own.text, own.last_line), changed);
     }
     uint32_t unit = first_missing;
     for (size_t i = 1; i < s.sub_count; ++i) {
       if (s.subs[i].kind != SubKind::kGroup) continue;
       // Its head was not found: its key cannot be trusted.
-      settle_unit(a, scratch, base_file, script, unit, s.subs[i].text, true);
+      settle_unit(a, scratch, base_file, script, unit,
+                  text_or_empty(s.subs[i].text, s.subs[i].last_line), true);
       ++unit;
     }
     return;
@@ -300,7 +310,8 @@ void end_region(Alignment& a, AlignScratch& scratch, TextFile* base_file, TextFi
       all.last_line = text.last_line;
     }
   }
-  settle_unit(a, scratch, base_file, script, first, all, true);
+  settle_unit(a, scratch, base_file, script, first,
+              text_or_empty(all, s.subs[s.sub_count - 1].last_line), true);
   for (uint32_t unit = first + 1; unit < last; ++unit)
     a.units[unit].state = UnitState::kInRegion;
 }
@@ -312,6 +323,7 @@ void start_region(MainState& s, RegionKind kind, const ScriptLine& line) {
   s.slash_seen = false;
   s.region_first_line = line.number;
   start_sub(s, kind == RegionKind::kGroup ? SubKind::kGroup : SubKind::kGap);
+  current_sub(s).last_line = line.number;
 }
 
 // A line of the stretch after the anchor found last.
@@ -460,6 +472,7 @@ bool align_main(Alignment& a, AlignScratch& scratch, TextFile* base, TextFile& s
       ++a.foreign_anchors;
     }
     read_region_line(a, s, line);
+    current_sub(s).last_line = line.number;
   }
   if (lines.failed) {
     a.trouble = AlignTrouble::kScriptUnreadable;
@@ -480,6 +493,7 @@ struct BlockLines {
   uint32_t number[kMaxBlockLines];
   size_t count;
   bool too_many;
+  uint32_t last_line;  // the number of the last line read for the block, its head's at first
 };
 
 // The first base unit of block b, and one past its last.
@@ -520,6 +534,7 @@ void settle_block(Alignment& a, AlignScratch& scratch, TextFile* base, TextFile&
     return;
   }
   TextRun all{};
+  all.line = lines.last_line + 1;
   if (count > 0) {
     all.begun = true;
     all.start = lines.start[0];
@@ -579,6 +594,7 @@ bool align_intro(Alignment& a, AlignScratch& scratch, TextFile* base, TextFile& 
         in_lines = true;
         separator = false;
         lines = BlockLines{};
+        lines.last_line = line.number;
         head = true;
         ++a.anchors_found;
       }
@@ -586,6 +602,7 @@ bool align_intro(Alignment& a, AlignScratch& scratch, TextFile* base, TextFile& 
     if (head) continue;
     if (in_lines) {
       const auto b = static_cast<size_t>(block);
+      lines.last_line = line.number;
       if (!separator && is_blank(line)) {
         separator = true;
         continue;

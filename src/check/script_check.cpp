@@ -452,7 +452,9 @@ void check_gap(Report& r, Gap& g) {
     }
     finding(r, at, true);
     put_item(r, want);
-    put(r, " is missing: put it back before this line, as the dump wrote it");
+    put(r, want.what == kWriteItem
+               ? " are missing: put them back before this line, as the dump wrote them"
+               : " is missing: put it back before this line, as the dump wrote it");
     end(r);
   }
   for (; f < nf; ++f) {

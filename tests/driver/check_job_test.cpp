@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "support/cases.h"
 #include "support/expected.h"
 #include "support/memory_workspace.h"
+#include "support/plain_dump.h"
 
 namespace quorin::test {
 namespace {
@@ -374,6 +377,73 @@ TEST(CheckText, ClashingEntriesOfTheInsertionTable) {
                          "swallows"),
             std::string::npos)
       << console;
+}
+
+// A table that gives every byte a text of its own, "{xx}": written back, every text is its own
+// bytes again.
+std::string distinct_table() {
+  std::string text;
+  for (int code = 0; code < 0x100; ++code) {
+    char line[16];
+    std::snprintf(line, sizeof line, "%02X={%02x}\r\n", code, code);
+    text += line;
+  }
+  return text;
+}
+
+// A ROM of random bytes with a pointer table in each text bank: runs of equal pointers, now and
+// then a byte that stops the dump inside a string or at the very first byte of a bank's last
+// string (the last bank's, at the end of the script), a string that runs into the part of the
+// window past the ROM's end, and an intro block cut short.
+std::vector<uint8_t> random_rom(std::mt19937& random, int round) {
+  std::vector<uint8_t> rom(kWholeRomSize);
+  for (uint8_t& b : rom) {
+    const uint32_t pick = random() % 400;
+    b = static_cast<uint8_t>(pick == 0   ? kFirstInvalidByte + random() % 45
+                             : pick < 80 ? kFirstControlCode + random() % 16
+                                         : random() % (kLastTextByte + 1));
+  }
+  for (const uint32_t bank : kTextBanks) {
+    const uint32_t pointers = 1 + random() % 16;
+    const uint32_t first = 0x4000 + 2 * pointers;
+    uint32_t target = first;
+    for (uint32_t i = 0; i < pointers; ++i) {
+      if (i > 0 && random() % 4 != 0) target = first + random() % 0x3000;
+      if (i + 1 == pointers && round % 4 == 1)
+        rom[bank + target - 0x4000] = kFirstInvalidByte + random() % 45;
+      if (i + 1 == pointers && round % 4 == 3 && bank == kTextBanks[2]) target = 0x7FF0;
+      rom[bank + 2 * i] = static_cast<uint8_t>(target);
+      rom[bank + 2 * i + 1] = static_cast<uint8_t>(target >> 8);
+    }
+    // The first string starts right after the table, whatever the bytes there.
+    if (rom[bank + first - 0x4000] == rom[bank + 2 * pointers - 2] &&
+        rom[bank + first - 0x4000 + 1] == rom[bank + 2 * pointers - 1])
+      rom[bank + first - 0x4000] ^= 1;
+  }
+  if (round % 3 == 0) rom[kIntroBlocks[round % 5].address + random() % 15] = 0xD4;
+  return rom;
+}
+
+// The unedited dump of any ROM has no error, whatever its tables; and no warning either when its
+// tables write every text back to its own bytes.
+TEST(CheckText, UneditedDumpsOfRandomRomsHaveNoError) {
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 16; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const bool distinct = round % 2 == 0;
+    const std::string table = distinct ? distinct_table() : random_table(random);
+    Folder f;
+    f.t.set_rom(random_rom(random, round));
+    f.files.tables[kDumpTablePath] = table;
+    f.files.tables[kIntroTablePath] = distinct ? table : random_table(random);
+    f.files.scripts.clear();
+    ASSERT_EQ(exit_status(run_dump_text(*f.t.ctx, f.files, f.errors)), kExitSuccess);
+    const auto [console, status] = f.check_text();
+    EXPECT_EQ(console.find(": error: "), std::string::npos) << console.substr(0, 2000);
+    if (distinct) {
+      EXPECT_EQ(status, kExitSuccess) << console.substr(0, 2000);
+    }
+  }
 }
 
 }  // namespace
