@@ -11,6 +11,7 @@ namespace {
 constexpr uint32_t kHashStart = 2166136261u;
 constexpr uint32_t kHashFactor = 16777619u;
 constexpr uint32_t kIndexMask = static_cast<uint32_t>(kTextIndexSize - 1);
+static_assert(kSlotTextMax <= UINT8_MAX, "longest_from holds a text's length in a byte");
 
 uint32_t hash_step(uint32_t hash, uint8_t byte) {
   return (hash ^ byte) * kHashFactor;
@@ -56,6 +57,8 @@ void on_ignored(void* /*context*/, const uint8_t* /*data*/, size_t /*n*/) {}
 void insertion_begin(InsertionTable& t) {
   std::memset(t.line_of, 0, sizeof t.line_of);
   std::memset(t.index, 0, sizeof t.index);
+  std::memset(t.longest_from, 0, sizeof t.longest_from);
+  std::memset(t.single, 0, sizeof t.single);
   t.longest = 0;
   t.entries = 0;
   t.bad_count = 0;
@@ -78,11 +81,22 @@ void insertion_end(InsertionTable& t) {
     const size_t at = find_place(t, hash_of(text, n), text, n);
     // Two entries with one text: the earlier line's writes it.
     if (t.index[at] == 0 || t.line_of[key] < t.line_of[t.index[at] - 1]) t.index[at] = key + 1;
+    if (n > t.longest_from[text[0]]) t.longest_from[text[0]] = static_cast<uint8_t>(n);
+  }
+  // Most texts are one letter: found without hashing.
+  for (uint32_t byte = 0; byte < kByteValues; ++byte) {
+    const auto text = static_cast<uint8_t>(byte);
+    if (t.longest_from[byte] > 0)
+      t.single[byte] = t.index[find_place(t, hash_of(&text, 1), &text, 1)];
   }
 }
 
 EntryMatch longest_entry(const InsertionTable& t, const uint8_t* text, size_t n) {
-  if (n > t.longest) n = t.longest;
+  if (n == 0) return EntryMatch{0, 0};
+  if (n > t.longest_from[text[0]]) n = t.longest_from[text[0]];
+  if (n <= 1)
+    return t.single[text[0]] != 0 && n == 1 ? EntryMatch{t.single[text[0]] - 1, 1}
+                                            : EntryMatch{0, 0};
   uint32_t hashes[kSlotTextMax + 1];
   uint32_t hash = kHashStart;
   for (size_t i = 0; i < n; ++i) {

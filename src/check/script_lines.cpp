@@ -112,10 +112,35 @@ int32_t raw_unit(LineReader& r, uint64_t pos) {
   return r.encoding == TextEncoding::kUtf16Le ? (b << 8 | a) : (a << 8 | b);
 }
 
-// Adds the UTF-8 bytes of one character to the line being read.
+// The number of bytes at p before the first CR or LF among its n bytes; n when there is none.
+size_t before_line_end(const uint8_t* p, size_t n) {
+  const void* lf = std::memchr(p, '\n', n);
+  const size_t m = lf != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - p) : n;
+  const void* cr = std::memchr(p, '\r', m);
+  return cr != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - p) : m;
+}
+
+// Whether the n bytes at p are all ASCII, read eight at a time.
+bool all_ascii(const uint8_t* p, size_t n) {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  size_t i = 0;
+  uint64_t high = 0;
+  for (; i + sizeof high <= n; i += sizeof high) {
+    uint64_t word = 0;
+    std::memcpy(&word, p + i, sizeof word);
+    high |= word;
+  }
+  for (; i < n; ++i)
+    high |= p[i];
+  return (high & kHighBits) == 0;
+}
+
+// Adds UTF-8 bytes to the line being read.
 void add_bytes(ScriptLine& line, const uint8_t* bytes, size_t n) {
-  for (size_t i = 0; i < n && line.head_size < kLineHead; ++i)
-    line.head[line.head_size++] = bytes[i];
+  const size_t room = kLineHead - line.head_size;
+  const size_t kept = n < room ? n : room;
+  std::memcpy(line.head + line.head_size, bytes, kept);
+  line.head_size += kept;
   line.size += n;
 }
 
@@ -197,10 +222,16 @@ bool next_line(LineReader& r, ScriptLine& line) {
         line.next = pos;
         break;
       }
-      const auto byte = static_cast<uint8_t>(c);
-      utf8_feed(check, byte);
-      add_bytes(line, &byte, 1);
-      ++pos;
+      // The bytes up to the line's end, or the block's, at once; a run of ASCII needs no check.
+      const uint8_t* run = r.block + (pos - r.block_start);
+      const auto left = static_cast<size_t>(r.block_start + r.block_size - pos);
+      const size_t n = before_line_end(run, left);
+      if (check.due > 0 || !all_ascii(run, n)) {
+        for (size_t i = 0; i < n; ++i)
+          utf8_feed(check, run[i]);
+      }
+      add_bytes(line, run, n);
+      pos += n;
     }
     line.utf8 = !check.bad && check.due == 0;
   } else {
@@ -271,8 +302,12 @@ size_t span_read(SpanReader& r, uint8_t* out, size_t room) {
   // a 4-byte character.
   constexpr size_t kStepMax = 8;
   while (r.pos < span.end && made + kStepMax <= room) {
+    // No more than the room left can take: a byte (a UTF-16 unit) gives at least one byte out,
+    // but for the LF of a CR LF.
     const uint64_t left = span.end - r.pos;
-    const size_t want = left < kSpanBlock ? static_cast<size_t>(left) : kSpanBlock;
+    const size_t takes = (room - made) * (wide ? kUtf16Unit : 1) + kUtf16Unit;
+    size_t want = left < kSpanBlock ? static_cast<size_t>(left) : kSpanBlock;
+    if (want > takes) want = takes;
     const long got = span.file->read_at(r.pos, r.raw, want);
     if (got <= 0) {
       r.failed = true;
@@ -281,19 +316,24 @@ size_t span_read(SpanReader& r, uint8_t* out, size_t room) {
     size_t i = 0;
     const auto n = static_cast<size_t>(got);
     if (!wide) {
-      for (; i < n && made + kStepMax <= room; ++i) {
+      while (i < n && made + kStepMax <= room) {
         const uint8_t c = r.raw[i];
-        if (c == '\n' && r.pending_cr) {
-          r.pending_cr = false;
+        if (c == '\n' || c == '\r') {
+          if (c == '\r' || !r.pending_cr) {
+            out[made++] = '\r';
+            out[made++] = '\n';
+          }
+          r.pending_cr = c == '\r';
+          ++i;
           continue;
         }
-        r.pending_cr = c == '\r';
-        if (c == '\n' || c == '\r') {
-          out[made++] = '\r';
-          out[made++] = '\n';
-        } else {
-          out[made++] = c;
-        }
+        // A run without line ends goes out as it is, as far as the room takes it.
+        r.pending_cr = false;
+        const size_t most = room - made - (kStepMax - 1);
+        const size_t k = before_line_end(r.raw + i, n - i < most ? n - i : most);
+        std::memcpy(out + made, r.raw + i, k);
+        made += k;
+        i += k;
       }
     } else {
       for (; i + 1 < n && made + kStepMax <= room; i += kUtf16Unit) {
@@ -351,7 +391,7 @@ bool copy_span(SpanReader& reader, const TextSpan& span, ScriptWriter& w) {
 
 bool same_span_text(SpanReader& a_reader, const TextSpan& a, SpanReader& b_reader,
                     const TextSpan& b, bool* failed) {
-  constexpr size_t kCompareBlock = 256;
+  constexpr size_t kCompareBlock = 4096;
   uint8_t a_bytes[kCompareBlock];
   uint8_t b_bytes[kCompareBlock];
   size_t a_size = 0;

@@ -58,7 +58,7 @@ bool command_of(const char* keyword, Command& command) {
 RunReport run_on_rom_file(ToolContext& tool, Command command, uint32_t set, std::FILE* rom_file,
                           ByteSink& console, ByteSink& errors) {
   FileRom rom(rom_file);
-  FileWorkspace workspace;
+  FileWorkspace workspace(tool.blocks);
   RunContext& ctx = tool.run;
   ctx.rom = &rom;
   ctx.console = &console;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "driver/check_job.h"
+#include "driver/file_workspace.h"
 #include "driver/job.h"
 #include "driver/run_context.h"
 #include "driver/update_job.h"
@@ -25,6 +26,7 @@ struct ToolContext {
   RunContext run;
   UpdateContext update;
   CheckContext check;
+  TextBlocks blocks;  // the working directory's texts are read through them
 };
 
 // The job sequences of the command line.

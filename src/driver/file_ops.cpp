@@ -123,7 +123,7 @@ bool keep_file_as(const char* path, const char* kept) {
   if (CreateHardLinkW(to, from, nullptr) != 0) return true;
   const DWORD error = GetLastError();
   if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
-  return copy_to_new_file(path, kept);
+  return copy_to_new_file(path, kept, true);
 }
 
 bool replace_file(const char* from, const char* to) {
@@ -201,9 +201,11 @@ void allow_replacing(const char* path) {
 
 namespace {
 
-// Copies with the system's own call, which may share the bytes on the disk; false when that
-// failed (nothing is left at to then).
-bool system_copy(const char* from, const char* to) {
+// Copies with the system's own call when the copy need not be synced: a copy that must reach the
+// disk goes the portable way, which commits it (a copy of a read-only file could not be opened to
+// flush it). False when that failed or was not tried (nothing is left at to then).
+bool system_copy(const char* from, const char* to, bool sync) {
+  if (sync) return false;
   const wchar_t* source = wide(from, 0);
   const wchar_t* target = wide(to, 1);
   return source != nullptr && target != nullptr && CopyFileW(source, target, TRUE) != 0;
@@ -229,7 +231,7 @@ bool keep_file_as(const char* path, const char* kept) {
   if (::link(path, kept) == 0) return true;
   if (errno == EEXIST) return false;
   // A file system without hard links (FAT on a memory stick) gets a copy.
-  return copy_to_new_file(path, kept);
+  return copy_to_new_file(path, kept, true);
 }
 
 bool replace_file(const char* from, const char* to) {
@@ -293,9 +295,9 @@ void allow_replacing(const char* /*path*/) {
 
 namespace {
 
-// Copies with the system's own call, which may share the bytes on the disk; false when that
-// failed or the system has no such call (nothing is left at to then).
-bool system_copy(const char* from, const char* to) {
+// Copies with the system's own call, which may share the bytes on the disk, and syncs the copy
+// when sync; false when that failed or the system has no such call (nothing is left at to then).
+bool system_copy(const char* from, const char* to, bool sync) {
 #ifdef __linux__
   const int in = ::open(from, O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
@@ -321,7 +323,7 @@ bool system_copy(const char* from, const char* to) {
     }
     left -= copied;
   }
-  ok = ::fsync(out) == 0 && ok;
+  if (sync) ok = ::fsync(out) == 0 && ok;
   ok = ::close(out) == 0 && ok;
   (void)::close(in);
   if (!ok) (void)::unlink(to);
@@ -329,6 +331,7 @@ bool system_copy(const char* from, const char* to) {
 #else
   (void)from;
   (void)to;
+  (void)sync;
   return false;
 #endif
 }
@@ -352,8 +355,8 @@ bool append_file(const char* from, const char* path) {
   return ok;
 }
 
-bool copy_to_new_file(const char* from, const char* to) {
-  if (system_copy(from, to)) return true;
+bool copy_to_new_file(const char* from, const char* to, bool sync) {
+  if (system_copy(from, to, sync)) return true;
   std::FILE* in = open_file(from, "rb");
   if (in == nullptr) return false;
   std::FILE* out = create_new_file(to);
@@ -363,7 +366,7 @@ bool copy_to_new_file(const char* from, const char* to) {
   }
   copy_permissions(from, out);
   bool ok = copy_bytes(in, out);
-  ok = close_written_file(out, true) && ok;
+  ok = close_written_file(out, sync) && ok;
   // The source was only read: closing it cannot lose anything.
   (void)std::fclose(in);
   if (!ok) (void)remove_file(to);

@@ -22,9 +22,9 @@ bool remove_file(const char* path);
 // copy. Never replaces a file called kept; false when kept exists or neither could be made.
 bool keep_file_as(const char* path, const char* kept);
 // Copies the bytes of the file at from into a new file at to (which must not exist yet), through
-// the system's copy call where it has one, and syncs it; false when that failed, and then nothing
-// is left at to.
-bool copy_to_new_file(const char* from, const char* to);
+// the system's copy call where it has one, and syncs it to the disk when sync; false when that
+// failed, and then nothing is left at to.
+bool copy_to_new_file(const char* from, const char* to, bool sync);
 // Marks the file at path read-only, so that an editor warns before saving over it (on POSIX: no
 // write permission for anyone); false when that failed.
 bool mark_read_only(const char* path);

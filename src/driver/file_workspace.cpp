@@ -124,6 +124,13 @@ bool start_new_file(const char* path, char (&beside)[kFilePathSize], std::FILE**
 
 }  // namespace
 
+FileWorkspace::FileWorkspace(TextBlocks& blocks) {
+  for (size_t slot = 0; slot < kTextSlots; ++slot)
+    texts_[slot].through = BlockText(blocks.open[slot]);
+  for (size_t slot = 0; slot < kNewSlots; ++slot)
+    new_[slot].through = BlockText(blocks.fresh[slot]);
+}
+
 FileWorkspace::~FileWorkspace() {
   close_table();
   for (size_t slot = 0; slot < kNewSlots; ++slot)
@@ -159,13 +166,15 @@ TextFile* FileWorkspace::open_text(TextSlot slot, const char* path, bool* unread
   }
   texts_[slot].file = file;
   texts_[slot].reader = FileText(file);
-  return &texts_[slot].reader;
+  texts_[slot].through.attach(&texts_[slot].reader);
+  return &texts_[slot].through;
 }
 
 void FileWorkspace::close_text(TextSlot slot) {
   // Texts are only read: closing them cannot lose anything.
   if (texts_[slot].file != nullptr) (void)std::fclose(texts_[slot].file);
   texts_[slot].file = nullptr;
+  texts_[slot].through.attach(nullptr);
 }
 
 bool FileWorkspace::start_beside(NewFile& file, const char* path) {
@@ -229,13 +238,15 @@ TextFile* FileWorkspace::read_new(NewSlot slot) {
   file.read_file = open_file(file.mode == Mode::kFinished ? file.beside : file.path, "rb");
   if (file.read_file == nullptr) return nullptr;
   file.reader = FileText(file.read_file);
-  return &file.reader;
+  file.through.attach(&file.reader);
+  return &file.through;
 }
 
 void FileWorkspace::close_reader(NewFile& file) {
   // It was only read: closing it cannot lose anything.
   if (file.read_file != nullptr) (void)std::fclose(file.read_file);
   file.read_file = nullptr;
+  file.through.attach(nullptr);
 }
 
 bool FileWorkspace::new_same_as(NewSlot slot, const char* path) {
@@ -256,7 +267,8 @@ bool FileWorkspace::copy_new(NewSlot from, NewSlot to, const char* path) {
   if (!start_new_file(path, target.beside, &taken)) return false;
   (void)std::fclose(taken);
   (void)remove_file(target.beside);
-  if (!copy_to_new_file(source.beside, target.beside)) return false;
+  // Its bytes reach the disk before they take an earlier file's place, as a new file's do.
+  if (!copy_to_new_file(source.beside, target.beside, target.earlier)) return false;
   target.mode = Mode::kFinished;
   return true;
 }

@@ -13,10 +13,17 @@
 
 namespace quorin {
 
+// The blocks a FileWorkspace reads its texts through, one for each text it may hold open.
+struct TextBlocks {
+  uint8_t open[kTextSlots][kReadBlockSize];
+  uint8_t fresh[kNewSlots][kReadBlockSize];
+};
+
 // Paths relative to the process's working directory.
 class FileWorkspace final : public Workspace {
  public:
-  FileWorkspace() = default;
+  // blocks: owned by the caller for as long as the workspace lives.
+  explicit FileWorkspace(TextBlocks& blocks);
   FileWorkspace(const FileWorkspace&) = delete;
   FileWorkspace& operator=(const FileWorkspace&) = delete;
   ~FileWorkspace() override;
@@ -57,10 +64,12 @@ class FileWorkspace final : public Workspace {
     char beside[kFilePathSize] = {};
     std::FILE* read_file = nullptr;
     FileText reader{nullptr};
+    BlockText through{nullptr};  // reader, read through a block
   };
   struct OpenText {
     std::FILE* file = nullptr;
     FileText reader{nullptr};
+    BlockText through{nullptr};  // reader, read through a block
   };
 
   // Starts a file beside path for slot, after removing what a stopped run left there; false when

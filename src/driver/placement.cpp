@@ -38,8 +38,15 @@ bool place_script(Workspace& workspace, const char* script_path, bool from_dump,
     workspace.drop_new(kDumpNew);
     return true;
   }
-  if (!base_path(script_path, base, sizeof base) ||
-      (!from_dump && !workspace.copy_new(kScriptNew, kDumpNew, base))) {
+  if (!base_path(script_path, base, sizeof base)) {
+    workspace.drop_new(kScriptNew);
+    workspace.drop_new(kDumpNew);
+    return false;
+  }
+  // A base that already holds the new script's bytes stays as it is: no copy is made.
+  const bool base_current = !from_dump && workspace.kind_of(base) == PathKind::kRegular &&
+                            workspace.new_same_as(kScriptNew, base);
+  if (!from_dump && !base_current && !workspace.copy_new(kScriptNew, kDumpNew, base)) {
     workspace.drop_new(kScriptNew);
     workspace.drop_new(kDumpNew);
     return false;
@@ -75,7 +82,7 @@ bool place_script(Workspace& workspace, const char* script_path, bool from_dump,
       return false;
     }
   }
-  if (!put_base(workspace, base)) {
+  if (!base_current && !put_base(workspace, base)) {
     // A base that no longer belongs to the script beside it would make a later update carry the
     // wrong text: better none.
     (void)workspace.remove(base);

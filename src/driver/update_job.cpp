@@ -334,8 +334,10 @@ RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& wor
     for (size_t slot = 0; slot < kTextSlots; ++slot)
       workspace.close_text(static_cast<TextSlot>(slot));
     const bool earlier_script = workspace.kind_of(f.script) == PathKind::kRegular;
+    // The review section is appended to the list, which syncs it there: the section's own file is
+    // only a step on the way.
     if (!read || !written || !workspace.finish_new(kScriptNew, earlier_script) ||
-        !workspace.finish_new(kReviewNew, true))
+        !workspace.finish_new(kReviewNew, false))
       return abandon(ctx, workspace, report, errors, Fatal::kWriteFailed);
     if (!place_script(workspace, f.script, true, set, report.kept[i]))
       return abandon(ctx, workspace, report, errors, Fatal::kWriteFailed);

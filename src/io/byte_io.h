@@ -54,6 +54,26 @@ class TextFile {
   virtual long read_at(uint64_t offset, uint8_t* dst, size_t n) = 0;
 };
 
+// A text read through a block of memory: a read that falls within the bytes the block holds costs
+// no read of the text below, and a read past them fills the block from its offset on, so that the
+// many short reads of a script's units, one after another, cost one read of the text per block. A
+// read as large as the block goes straight to the text.
+class BlockText final : public TextFile {
+ public:
+  // block: kReadBlockSize bytes the caller owns for as long as this reads through it.
+  explicit BlockText(uint8_t* block) : block_(block) {}
+  // Reads text from now on (nullptr: nothing), forgetting what the block held.
+  void attach(TextFile* text);
+  long read_at(uint64_t offset, uint8_t* dst, size_t n) override;
+
+ private:
+  TextFile* text_ = nullptr;
+  uint8_t* block_;
+  uint64_t start_ = 0;   // the text's offset of the block's first byte
+  size_t held_ = 0;      // the bytes the block holds
+  bool at_end_ = false;  // the block holds the text's last byte
+};
+
 // Text held in memory.
 class MemoryText final : public TextFile {
  public:

@@ -2,6 +2,12 @@
 
 #include <sys/types.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 namespace quorin {
 
 long FileSource::read(uint8_t* dst, size_t n) {
@@ -16,26 +22,28 @@ bool FileSink::write(const uint8_t* data, size_t n) {
   return ok;
 }
 
-namespace {
-
-// Positions file at offset from its start; false when that failed.
-bool seek_to(std::FILE* file, uint64_t offset) {
+long FileText::read_at(uint64_t offset, uint8_t* dst, size_t n) {
 #ifdef _WIN32
   // Windows' long has 32 bits: larger files are positioned with the 64-bit calls.
-  return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-}
-
-}  // namespace
-
-long FileText::read_at(uint64_t offset, uint8_t* dst, size_t n) {
-  if (!seek_to(file_, offset)) return -1;
+  if (_fseeki64(file_, static_cast<long long>(offset), SEEK_SET) != 0) return -1;
   const size_t got = std::fread(dst, 1, n, file_);
   const bool failed = std::ferror(file_) != 0;
   std::clearerr(file_);
   return failed ? -1 : static_cast<long>(got);
+#else
+  // Read at the offset itself: the readers of a text jump between its lines and its units, and a
+  // positioned read costs one call where a seek would cost two and empty the stream's buffer.
+  const int fd = ::fileno(file_);
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t read = ::pread(fd, dst + got, n - got, static_cast<off_t>(offset + got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return -1;
+    if (read == 0) break;
+    got += static_cast<size_t>(read);
+  }
+  return static_cast<long>(got);
+#endif
 }
 
 size_t FileRom::read_at(uint32_t offset, uint8_t* dst, size_t n) {
