@@ -1,5 +1,7 @@
 // Measures quorin-dump on the four benchmark ROMs of make_bench_rom and, in the same rounds, `cat`
-// moving the same bytes, then prints the medians and their ratios against the targets.
+// moving the same bytes, then prints the medians and their ratios against the targets: DUMP_TEXT
+// on each ROM, and UPDATE_TEXT carrying a translation of every string of the realistic and the
+// worst-case dump into a dump through a fixed table.
 //
 // Usage: bench_runner QUORIN_DUMP MAKE_BENCH_ROM WORK_DIR
 //        bench_runner --realistic RUNS QUORIN_DUMP MAKE_BENCH_ROM WORK_DIR
@@ -35,6 +37,7 @@ constexpr double kBytesPerMegabyte = 1e6;
 constexpr double kKibPerMib = 1024.0;
 
 constexpr double kWorstDiskTarget = 1.5;
+constexpr double kUpdateTarget = 1.5;
 constexpr double kWorstNullTarget = 1.5;
 constexpr double kNoRepeatTarget = 2.0;
 constexpr double kRealisticTarget = 2.0;
@@ -49,6 +52,15 @@ const char kCopy[] = "copy.txt";
 // A file of the no-repeat script's bytes, for cat to read.
 const char kScriptCopy[] = "script-copy.txt";
 const char kDevNull[] = "/dev/null";
+const char kBase[] = "text/script.dump.txt";
+const char kIntroBase[] = "text/script_intro.dump.txt";
+// What an update starts from, kept beside the working folder: the translator's script and its
+// base.
+const char kTranslation[] = "translation.txt";
+const char kTranslationBase[] = "translation.dump.txt";
+// The table line the translator fixes before the update, and what it becomes.
+const char kTableLineBefore[] = "00=A\r\n";
+const char kTableLineAfter[] = "00=@\r\n";
 
 struct Run {
   double seconds;
@@ -138,6 +150,98 @@ uintmax_t size_of(const fs::path& path) {
   return size;
 }
 
+// The files a dump writes: both scripts and their bases.
+void remove_dump(const fs::path& dir) {
+  for (const char* name : {kScript, kIntroScript, kBase, kIntroBase})
+    remove_file(dir / name);
+}
+
+// Copies from to a new file at to (an earlier file there is removed first, read-only or not).
+void copy_anew(const fs::path& from, const fs::path& to) {
+  remove_file(to);
+  std::error_code error;
+  fs::copy_file(from, to, error);
+  if (error) fail("cannot copy " + from.string() + " to " + to.string());
+}
+
+// A translator's work on a script: every letter outside a token in lower case, so that every string
+// is translated; the lines of the structure (heads, commands, trailers) stay.
+void translate(const fs::path& from, const fs::path& to) {
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  std::FILE* out = std::fopen(to.c_str(), "wb");
+  if (in == nullptr || out == nullptr) fail("cannot translate " + from.string());
+  bool line_start = true;
+  bool structure = false;  // the line is a head, a command or a trailer
+  bool in_token = false;
+  for (int c; (c = std::fgetc(in)) != EOF;) {
+    if (line_start) structure = c == '/' || c == '#';
+    line_start = c == '\n';
+    if (!structure) {
+      if (c == '<') in_token = true;
+      if (!in_token && c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+      if (c == '>') in_token = false;
+    }
+    if (std::fputc(c, out) == EOF) fail("cannot write " + to.string());
+  }
+  if (std::ferror(in) != 0 || std::fclose(out) != 0) fail("cannot translate " + from.string());
+  std::fclose(in);
+}
+
+// Lays out dir for an update: a dump through the table as it was, its main script translated, and
+// the table fixed afterwards.
+void prepare_update(const fs::path& dir, const std::string& maker, const char* kind,
+                    const std::vector<std::string>& dump) {
+  prepare(dir, maker, kind);
+  run(dump, dir, kDevNull);
+  translate(dir / kScript, dir / kTranslation);
+  copy_anew(dir / kBase, dir / kTranslationBase);
+  const fs::path table = dir / kDumpTable;
+  std::FILE* file = std::fopen(table.c_str(), "rb");
+  if (file == nullptr) fail("cannot read " + table.string());
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;)
+    text += static_cast<char>(c);
+  std::fclose(file);
+  const size_t at = text.find(kTableLineBefore);
+  if (at == std::string::npos)
+    fail("the benchmark table has no line " + std::string(kTableLineBefore));
+  text.replace(at, std::strlen(kTableLineBefore), kTableLineAfter);
+  file = std::fopen(table.c_str(), "wb");
+  if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+      std::fclose(file) != 0)
+    fail("cannot write " + table.string());
+}
+
+// Puts the translator's script and its base back as they were before an update, and removes what
+// an update made (kept sets, review lists, new files).
+void reset_update(const fs::path& dir) {
+  copy_anew(dir / kTranslation, dir / kScript);
+  copy_anew(dir / kTranslationBase, dir / kBase);
+  for (const auto& entry : fs::directory_iterator(dir / "text")) {
+    const std::string name = entry.path().filename().string();
+    const bool made = name.find(".review.") != std::string::npos ||
+                      name.find(".quorin-dump-new") != std::string::npos ||
+                      (name.find(".1.") != std::string::npos);
+    if (made) remove_file(entry.path());
+  }
+  sync();
+}
+
+// cat reading the translator's script and its base and writing them to a new file, synced to the
+// disk as the update syncs what replaces a translator's file: the same bytes read and written.
+Run cat_and_sync(const fs::path& dir) {
+  remove_file(dir / kCopy);
+  sync();
+  const double start = now_seconds();
+  Run r = run({"cat", kScript, kBase}, dir, kCopy);
+  const fs::path copy = dir / kCopy;
+  const int fd = open(copy.c_str(), O_RDONLY);
+  if (fd < 0 || fsync(fd) != 0) fail("cannot sync " + copy.string());
+  close(fd);
+  r.seconds = now_seconds() - start;
+  return r;
+}
+
 void print_time(const char* label, const Series& s, uintmax_t bytes) {
   const double t = s.median();
   std::printf("  %-36s %10.2f ms %10.0f MB/s   peak RSS %5.2f MiB\n", label, t * 1e3,
@@ -188,8 +292,7 @@ int time_realistic(int runs, const std::string& tool, const std::string& maker,
   const fs::path realistic = work / "realistic";
   prepare(realistic, maker, "realistic");
   for (int round = 0; round <= runs; ++round) {
-    remove_file(realistic / kScript);
-    remove_file(realistic / kIntroScript);
+    remove_dump(realistic);
     sync();
     const Run r = run({tool, "DUMP_TEXT", kRom}, realistic, kDevNull);
     if (round > 0) std::printf("%.4f\n", r.seconds * 1e3);
@@ -226,6 +329,11 @@ int main(int argc, char** argv) {
   fs::create_symlink(kDevNull, worst_null / kScript);
   prepare(norepeat, maker, "norepeat");
   prepare(longtext, maker, "longtext");
+  const fs::path realistic_update = work / "realistic-update";
+  const fs::path worst_update = work / "worst-update";
+  prepare_update(realistic_update, maker, "realistic", dump);
+  prepare_update(worst_update, maker, "worst", dump);
+  const std::vector<std::string> update = {tool, "UPDATE_TEXT", kRom};
   // One untimed run leaves the script on disk for cat; the timed runs write to /dev/null.
   const auto script_to_null = [&dump](const fs::path& dir) {
     run(dump, dir, kDevNull);
@@ -237,13 +345,13 @@ int main(int argc, char** argv) {
   const uintmax_t longtext_bytes = script_to_null(longtext);
 
   Series real_tool, real_cat, disk_tool, disk_cat, null_tool, null_cat, norepeat_tool, norepeat_cat,
-      longtext_tool, longtext_cat;
+      longtext_tool, longtext_cat, real_update, real_update_cat, worst_update_tool,
+      worst_update_cat;
   uintmax_t real_bytes = 0, worst_bytes = 0;
   for (int round = 0; round <= kRuns; ++round) {
     const bool timed = round > 0;
 
-    remove_file(realistic / kScript);
-    remove_file(realistic / kIntroScript);
+    remove_dump(realistic);
     sync();
     const Run rt = run(dump, realistic, kDevNull);
     const Run rc = run({"cat", kRom}, realistic, kDevNull);
@@ -251,8 +359,7 @@ int main(int argc, char** argv) {
     if (round > 0 && rb != real_bytes) fail("the realistic script changed size between runs");
     real_bytes = rb;
 
-    remove_file(worst / kScript);
-    remove_file(worst / kIntroScript);
+    remove_dump(worst);
     sync();
     const Run dt = run(dump, worst, kDevNull);
     const uintmax_t wb = size_of(worst / kScript);
@@ -260,22 +367,39 @@ int main(int argc, char** argv) {
     worst_bytes = wb;
     remove_file(worst / kCopy);
     sync();
-    const Run dc = run({"cat", kScript}, worst, kCopy);
-    if (size_of(worst / kCopy) != worst_bytes) fail("cat copied a different number of bytes");
+    // The dump writes the script and its base: cat writes the script twice.
+    const Run dc = run({"cat", kScript, kScript}, worst, kCopy);
+    if (size_of(worst / kCopy) != 2 * worst_bytes) fail("cat copied a different number of bytes");
 
     remove_file(worst_null / kIntroScript);
+    remove_file(worst_null / kIntroBase);
     const Run nt = run(dump, worst_null, kDevNull);
     const Run nc = run({"cat", kScript}, worst, kDevNull);
 
     remove_file(norepeat / kIntroScript);
+    remove_file(norepeat / kIntroBase);
     const Run pt = run(dump, norepeat, kDevNull);
     const Run pc = run({"cat", kScriptCopy}, norepeat, kDevNull);
 
     remove_file(longtext / kIntroScript);
+    remove_file(longtext / kIntroBase);
     const Run lt = run(dump, longtext, kDevNull);
     const Run lc = run({"cat", kScriptCopy}, longtext, kDevNull);
 
+    reset_update(realistic_update);
+    const Run ut = run(update, realistic_update, kDevNull);
+    reset_update(realistic_update);
+    const Run uc = cat_and_sync(realistic_update);
+    reset_update(worst_update);
+    const Run wt = run(update, worst_update, kDevNull);
+    reset_update(worst_update);
+    const Run wc = cat_and_sync(worst_update);
+
     if (timed) {
+      real_update.add(ut);
+      real_update_cat.add(uc);
+      worst_update_tool.add(wt);
+      worst_update_cat.add(wc);
       real_tool.add(rt);
       real_cat.add(rc);
       disk_tool.add(dt);
@@ -289,6 +413,12 @@ int main(int argc, char** argv) {
     }
   }
   remove_file(worst / kCopy);
+  remove_file(realistic_update / kCopy);
+  remove_file(worst_update / kCopy);
+  const uintmax_t real_update_bytes =
+      size_of(realistic_update / kTranslation) + size_of(realistic_update / kTranslationBase);
+  const uintmax_t worst_update_bytes =
+      size_of(worst_update / kTranslation) + size_of(worst_update / kTranslationBase);
 
   const uintmax_t rom_bytes = size_of(realistic / kRom);
   std::printf("\nquorin-dump benchmark: median wall time of %d runs each, page cache warm\n",
@@ -307,7 +437,7 @@ int main(int argc, char** argv) {
   std::printf("\nWorst case: 3 banks of 2048 pointers, strings running to the window's end\n");
   std::printf("  script written: %ju bytes\n", worst_bytes);
   print_time("quorin-dump, script on disk", disk_tool, worst_bytes);
-  print_time("cat script > copy (same disk)", disk_cat, worst_bytes);
+  print_time("cat script script > copy (same disk)", disk_cat, 2 * worst_bytes);
   print_ratio("quorin-dump / cat copy", disk_tool, disk_cat, kWorstDiskTarget);
   print_memory(disk_tool);
   print_null_case(null_tool, null_cat, worst_bytes, kWorstNullTarget);
@@ -319,6 +449,20 @@ int main(int argc, char** argv) {
   std::printf("\nNo repeat, long text: the same ROM with 0x00 six letters long\n");
   std::printf("  script written: %ju bytes\n", longtext_bytes);
   print_null_case(longtext_tool, longtext_cat, longtext_bytes, kNoRepeatTarget);
+
+  std::printf(
+      "\nUPDATE_TEXT: every string of the main script translated, the table fixed (00=A became "
+      "00=@)\n");
+  std::printf("  realistic: script and base %ju bytes\n", real_update_bytes);
+  print_time("quorin-dump UPDATE_TEXT", real_update, real_update_bytes);
+  print_time("cat script base > copy, sync", real_update_cat, real_update_bytes);
+  print_ratio("quorin-dump / cat and sync", real_update, real_update_cat, kUpdateTarget);
+  print_memory(real_update);
+  std::printf("  worst case: script and base %ju bytes\n", worst_update_bytes);
+  print_time("quorin-dump UPDATE_TEXT", worst_update_tool, worst_update_bytes);
+  print_time("cat script base > copy, sync", worst_update_cat, worst_update_bytes);
+  print_ratio("quorin-dump / cat and sync", worst_update_tool, worst_update_cat, kUpdateTarget);
+  print_memory(worst_update_tool);
 
   if (g_missed == 0) {
     std::printf("\nEvery target met.\n");

@@ -15,6 +15,9 @@ constexpr const char* kItemWords[] = {"REVIEW ", "NOT PLACED ", "NOTE "};
 constexpr char kTextIndent[] = "      ";
 // The label of a text in an item.
 constexpr char kLabelIndent[] = "    ";
+// The most bytes of one text an item shows: a string longer than this (a ROM whose strings run on
+// for thousands of codes) is cut there, so that the list stays readable and bounded.
+constexpr uint64_t kShownTextMax = 2000;
 
 // Where the merge stands in one source's units and notes.
 struct Cursor {
@@ -106,9 +109,19 @@ void item_text(Carry& c, const char* label, const TextSpan& span) {
   span_begin(reader, span);
   write_text(w, kTextIndent);
   uint8_t bytes[kTokenRoom];
-  for (;;) {
-    const size_t made = span_read(reader, bytes, sizeof bytes);
+  uint64_t shown = 0;
+  bool cut = false;
+  while (!cut) {
+    size_t made = span_read(reader, bytes, sizeof bytes);
     if (made == 0) break;
+    if (shown + made > kShownTextMax) {
+      // Cut before the character that crosses the limit, and before a line end's CR.
+      made = static_cast<size_t>(kShownTextMax - shown);
+      while (made > 0 && ((bytes[made] & 0xC0) == 0x80 || bytes[made - 1] == '\r'))
+        --made;
+      cut = true;
+    }
+    shown += made;
     size_t from = 0;
     for (size_t i = 0; i < made; ++i) {
       if (bytes[i] != '\n') continue;
@@ -120,6 +133,12 @@ void item_text(Carry& c, const char* label, const TextSpan& span) {
   }
   if (reader.failed) c.failed = true;
   write_line_break(w);
+  if (cut) {
+    write_text(w, kTextIndent);
+    write_text(w, "[the text goes on: only its first ");
+    put_number(w, kShownTextMax);
+    write_text(w, " bytes are shown here]\n");
+  }
 }
 
 // "NAME, line N of FILE: " at the start of an item.

@@ -464,6 +464,28 @@ TEST(UpdateText, ReviewListItemsAreAppended) {
                 "\r\n");
 }
 
+// A text longer than an item shows is cut before the character that crosses the limit, and says
+// so; what follows the item is whole.
+TEST(UpdateText, ReviewListCutsALongText) {
+  Folder f;
+  f.t.set_rom(small_text_rom());
+  f.tables(kTableV1, kIntroV1);
+  ASSERT_EQ(exit_status(f.dump_text()), kExitSuccess);
+  const std::string longer = std::string(1999, 'a') + "\xC3\xB3" + std::string(50, 'b');
+  f.file(kMain) =
+      replaced(f.file(kMain), kUnit0V1, "\r\n\r\n" + longer + "<CODE F0>\r\n<CODE FF>\r\n\r\n");
+  f.tables(kTableV2, kIntroV1);
+  ASSERT_EQ(exit_status(f.update_text()), kExitSuccess) << f.errors.bytes;
+  const std::string review = f.file(kMainReview);
+  EXPECT_NE(
+      review.find("    your translation, now in the script:\r\n      " + std::string(1999, 'a') +
+                  "\r\n      [the text goes on: only its first 2000 bytes are shown "
+                  "here]\r\n\r\n"),
+      std::string::npos)
+      << review;
+  EXPECT_EQ(review.find("abbbb"), std::string::npos) << "nothing past the cut is shown";
+}
+
 // Work set aside in a kept set comes back: where both hold a translation of a unit, the current
 // one wins and the kept one is listed.
 TEST(UpdateText, KeptSetCarriedBackWithAConflict) {
