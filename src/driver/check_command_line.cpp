@@ -86,8 +86,8 @@ bool report_unopenable(ByteSink& errors, const char* path, int system_error) {
 
 int run_table_check(CheckRunContext& ctx, int argc, const char* const* argv) {
   use_binary_console();
-  FileSink console(stdout, true);
-  FileSink errors(stderr, true);
+  ConsoleSink console(stdout);
+  ConsoleSink errors(stderr);
   bool help = false;
   for (int i = 1; i < argc; ++i)
     help = help || is_help_argument(argv[i]);

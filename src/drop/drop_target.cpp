@@ -182,8 +182,8 @@ int drop(ToolContext& ctx, int argc, const char* const* argv, ByteSink& console,
 
 int run_drop_target(ToolContext& ctx, int argc, const char* const* argv) {
   use_binary_console();
-  FileSink console(stdout, true);
-  FileSink errors(stderr, true);
+  ConsoleSink console(stdout);
+  ConsoleSink errors(stderr);
   const int status = drop(ctx, argc, argv, console, errors);
   end_in_own_window(console, false, "");
   return status;

@@ -44,14 +44,15 @@ std::map<std::string, std::string> files_in(const ToolDirectory& dir, const std:
   return files;
 }
 
-// A folder as the archive unpacks, with dump-rom.exe, the whole-run tables and an empty text\.
+// A folder as the archive unpacks, with dump-rom.exe, the whole-run tables and an empty text\,
+// below the folder the drop target is started from (at `package`, a UTF-8 path below it).
 class DropFolder {
  public:
-  DropFolder() {
-    lay_out_whole_run(dir, "roms/whole.gb", kPackage);
-    fs::copy_file(QUORIN_DROP_EXE, package() / "dump-rom.exe");
+  explicit DropFolder(const std::string& package = kPackage) : package_(package) {
+    lay_out_whole_run(dir, "roms/whole.gb", package_);
+    fs::copy_file(QUORIN_DROP_EXE, this->package() / "dump-rom.exe");
   }
-  fs::path package() const { return dir.path() / utf8_path(kPackage); }
+  fs::path package() const { return dir.path() / utf8_path(package_); }
   // A file's full Windows path, as Explorer passes it.
   std::string full(const std::string& relative) const {
     return windows_name(dir.path() / utf8_path(relative));
@@ -65,6 +66,9 @@ class DropFolder {
     return "The folders table\\ and text\\ are those in " + windows_name(package()) + "\r\n";
   }
   ToolDirectory dir;
+
+ private:
+  std::string package_;
 };
 
 const std::string kWholeRunSummary =
@@ -239,68 +243,158 @@ TEST(DropTarget, AFileThatIsNotAWholeRomIsNamed) {
   EXPECT_EQ(folder.dir.read_file(kPackage + "/text/script.1.txt"), "my translation");
 }
 
+// A program started in a console window of its own, as Explorer starts it: the window's text
+// once it waits for a key, read back cell by cell, row by row.
+struct OwnWindowRun {
+  std::vector<std::wstring> rows;  // each as wide as the window
+  std::wstring text;               // the rows one after the other, without their trailing spaces
+  bool waited;                     // it waited for a key
+  bool ended_by_key;               // a key ended it
+};
+
+// Reads the rows of the console window of the process `id` (the caller leaves its own console).
+std::vector<std::wstring> window_rows(DWORD id) {
+  std::vector<std::wstring> rows;
+  FreeConsole();
+  if (!AttachConsole(id)) return rows;
+  HANDLE screen =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (screen != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(screen, &info)) {
+    // The rows written so far: up to the cursor's.
+    for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+      std::wstring row(static_cast<size_t>(info.dwSize.X), L' ');
+      DWORD read = 0;
+      ReadConsoleOutputCharacterW(screen, row.data(), static_cast<DWORD>(row.size()), COORD{0, y},
+                                  &read);
+      row.resize(read);
+      rows.push_back(row);
+    }
+  }
+  if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
+  FreeConsole();
+  return rows;
+}
+
+// Presses the space bar in the console window of the process `id`.
+void press_a_key(DWORD id) {
+  FreeConsole();
+  if (!AttachConsole(id)) return;
+  HANDLE keys = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  INPUT_RECORD key[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    key[i].EventType = KEY_EVENT;
+    key[i].Event.KeyEvent.bKeyDown = i == 0;
+    key[i].Event.KeyEvent.wRepeatCount = 1;
+    key[i].Event.KeyEvent.wVirtualKeyCode = VK_SPACE;
+    key[i].Event.KeyEvent.uChar.UnicodeChar = L' ';
+  }
+  DWORD written = 0;
+  WriteConsoleInputW(keys, key, 2, &written);
+  CloseHandle(keys);
+  FreeConsole();
+}
+
+// Starts program (with args, each one word) in folder in a console window of its own, waits until
+// the window asks for a key, reads it, and presses a key.
+OwnWindowRun run_in_own_window(const fs::path& program, const std::vector<std::string>& args,
+                               const fs::path& folder) {
+  std::wstring command = L"\"" + program.wstring() + L"\"";
+  for (const std::string& arg : args)
+    command += L" \"" + utf8_path(arg).wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  OwnWindowRun run{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                      folder.c_str(), &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << program << ": " << GetLastError();
+    return run;
+  }
+  // A fresh window under wine takes a while: the prompt is awaited, up to a limit.
+  constexpr int kLooks = 40;
+  constexpr DWORD kBetweenLooks = 250;
+  for (int look = 0; look < kLooks && !run.waited; ++look) {
+    if (WaitForSingleObject(process.hProcess, kBetweenLooks) == WAIT_OBJECT_0) break;
+    run.rows = window_rows(process.dwProcessId);
+    run.text.clear();
+    for (const std::wstring& row : run.rows)
+      run.text += row.substr(0, row.find_last_not_of(L' ') + 1);
+    run.waited = run.text.find(L"Press any key to close this window.") != std::wstring::npos;
+  }
+  if (run.waited) press_a_key(process.dwProcessId);
+  run.ended_by_key = WaitForSingleObject(process.hProcess, 5000) == WAIT_OBJECT_0;
+  TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return run;
+}
+
+// A window's row as UTF-8, for a failure's message.
+std::string narrow(const std::wstring& row) {
+  const std::u8string utf8 = fs::path(row).u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+bool has_display() {
+  return GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) != 0;
+}
+
 // Started from Explorer, each program has a console window of its own, which closes when it
-// ends: it says how it is used where it was given nothing to do, and waits for a key. The test
-// starts each in a new console, reads the window's text, and presses a key.
+// ends: it says how it is used where it was given nothing to do, and waits for a key.
 TEST(OwnWindow, EachProgramWaitsForAKey) {
   struct Case {
     const char* name;
     std::string program;
-    std::string shown;  // a part of the window's text
+    std::wstring shown;  // a part of the window's text
   };
-  if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0)
+  if (!has_display())
     GTEST_SKIP() << "a console window of its own needs a display: run under xvfb-run";
   DropFolder folder;
   fs::copy_file(QUORIN_DUMP_EXE, folder.package() / "quorin-dump.exe");
   fs::copy_file(QUORIN_TABLE_CHECK_EXE, folder.package() / "quorin-table-check.exe");
   const Case cases[] = {
-      {"DropTarget", "dump-rom.exe", "To use it, drag the ROM file"},
-      {"Dump", "quorin-dump.exe", "drop the ROM file onto dump-rom.exe instead"},
-      {"TableCheck", "quorin-table-check.exe", "drop table_dump.txt and table_intro.txt"},
+      {"DropTarget", "dump-rom.exe", L"To use it, drag the ROM file"},
+      {"Dump", "quorin-dump.exe", L"drop the ROM file onto dump-rom.exe instead"},
+      {"TableCheck", "quorin-table-check.exe", L"drop table_dump.txt and table_intro.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::wstring command = L"\"" + (folder.package() / c.program).wstring() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
-                               nullptr, folder.package().c_str(), &startup, &process));
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 1500), static_cast<DWORD>(WAIT_TIMEOUT))
-        << "it ended without waiting";
-    FreeConsole();
-    ASSERT_TRUE(AttachConsole(process.dwProcessId)) << GetLastError();
-    HANDLE screen =
-        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    wchar_t text[80 * 50] = {};
-    DWORD read = 0;
-    ReadConsoleOutputCharacterW(screen, text, 80 * 50, COORD{0, 0}, &read);
-    const std::wstring window(text, read);
-    const std::wstring shown(c.shown.begin(), c.shown.end());
-    EXPECT_NE(window.find(shown), std::wstring::npos);
-    EXPECT_NE(window.find(L"Press any key to close this window."), std::wstring::npos);
-    HANDLE keys =
-        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    INPUT_RECORD key[2] = {};
-    for (int i = 0; i < 2; ++i) {
-      key[i].EventType = KEY_EVENT;
-      key[i].Event.KeyEvent.bKeyDown = i == 0;
-      key[i].Event.KeyEvent.wRepeatCount = 1;
-      key[i].Event.KeyEvent.wVirtualKeyCode = VK_SPACE;
-      key[i].Event.KeyEvent.uChar.UnicodeChar = L' ';
+    const OwnWindowRun run = run_in_own_window(folder.package() / c.program, {}, folder.package());
+    EXPECT_TRUE(run.waited) << "it did not wait for a key";
+    EXPECT_NE(run.text.find(c.shown), std::wstring::npos);
+    EXPECT_TRUE(run.ended_by_key) << "a key did not end it";
+  }
+}
+
+// Names in any script show as written in the window, whatever its code page: the folder the drop
+// target works in, and the table the checker names. No line takes the window's last column, where
+// the window would break it and show an empty line after it.
+TEST(OwnWindow, ShowsEveryNameAsWritten) {
+  if (!has_display())
+    GTEST_SKIP() << "a console window of its own needs a display: run under xvfb-run";
+  const std::string package =
+      "Ana Mar\xC3\xAD"
+      "a/Quorin traducci\xC3\xB3n \xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0";
+  DropFolder folder(package);
+  fs::copy_file(QUORIN_TABLE_CHECK_EXE, folder.package() / "quorin-table-check.exe");
+  folder.dir.write_file(package + "/table/table_dump.txt", std::string("41 = A\r\n"));
+  const std::string table = windows_name(folder.package() / "table" / "table_dump.txt");
+  const OwnWindowRun runs[] = {
+      run_in_own_window(folder.package() / "dump-rom.exe", {folder.full("roms/whole.gb")},
+                        folder.dir.path()),
+      run_in_own_window(folder.package() / "quorin-table-check.exe", {table}, folder.dir.path()),
+  };
+  for (const OwnWindowRun& run : runs) {
+    EXPECT_TRUE(run.waited && run.ended_by_key);
+    for (const std::wstring name : {L"Mar\u00EDa", L"traducci\u00F3n", L"\u30B2\u30FC\u30E0"})
+      EXPECT_NE(run.text.find(name), std::wstring::npos) << "the window lacks a name whole";
+    for (const std::wstring& row : run.rows) {
+      EXPECT_TRUE(row.empty() || row.back() == L' ')
+          << "a line takes the last column: " << narrow(row);
     }
-    DWORD written = 0;
-    EXPECT_TRUE(WriteConsoleInputW(keys, key, 2, &written));
-    CloseHandle(keys);
-    CloseHandle(screen);
-    FreeConsole();
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 5000), static_cast<DWORD>(WAIT_OBJECT_0))
-        << "a key did not end it";
-    TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
   }
 }
 
