@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/windows_api.h"
+#include "rom/rom_check.h"
 #include "support/cases.h"
 #include "support/expected.h"
 #include "support/tool_runner.h"
@@ -119,10 +120,26 @@ TEST(DropTarget, DumpsARomWithAPathLongerThan260Characters) {
     EXPECT_TRUE(RemoveDirectoryW(folder_path.c_str())) << GetLastError();
 }
 
+// A ROM of zero bytes, `size` long, whose header passes the check or fails it.
+std::string rom_of_size(size_t size, bool passes) {
+  std::vector<uint8_t> rom(size, 0x00);
+  put_valid_header(rom);
+  if (!passes) ++rom[kHeaderChecksumAt];
+  return std::string(rom.begin(), rom.end());
+}
+
+// A ZIP as large as the release archive, by its first bytes and its size.
+std::string zip_file() {
+  std::string zip(702 * 1024, '\0');
+  zip.replace(0, 4, "PK\x03\x04");
+  return zip;
+}
+
 // Drops that are refused before anything is written: text\ keeps exactly what it held.
 struct RefusalCase : NamedCase {
-  std::vector<std::string> dropped;  // relative to the folder above the package
-  std::string said;                  // before "Nothing was written."; "" for the usage
+  std::vector<std::string> dropped;               // relative to the folder above the package
+  std::string said;                               // before "Nothing was written."; "" for the usage
+  std::map<std::string, std::string> files = {};  // made first, relative to the same folder
 };
 
 class DropRefusal : public testing::TestWithParam<RefusalCase> {};
@@ -140,6 +157,8 @@ TEST_P(DropRefusal, WritesNothing) {
                                                    {"script.1.txt", "older"}};
   for (const auto& [name, bytes] : earlier)
     folder.dir.write_file(kPackage + "/text/" + name, bytes);
+  for (const auto& [name, bytes] : c.files)
+    folder.dir.write_file(name, bytes);
   std::vector<std::string> paths;
   for (const std::string& relative : c.dropped)
     paths.push_back(folder.full(relative));
@@ -178,7 +197,50 @@ INSTANTIATE_TEST_SUITE_P(
             "OwnTable", {kPackage + "/table/table_dump.txt"}, kOwnFile + "@" + kOwnFileAdvice},
         RefusalCase{"OwnScript", {kPackage + "/text/script.txt"}, kOwnFile + "@" + kOwnFileAdvice},
         RefusalCase{
-            "OwnKeptScript", {kPackage + "/text/script.1.txt"}, kOwnFile + "@" + kOwnFileAdvice}),
+            "OwnKeptScript", {kPackage + "/text/script.1.txt"}, kOwnFile + "@" + kOwnFileAdvice},
+        // What is no ROM of the game is named as what it seems to be.
+        RefusalCase{"AnEmptyFile",
+                    {"game.gb"},
+                    "The dropped file is empty (0 bytes), not a Game Boy ROM: @\r\nA download or "
+                    "a copy may not have finished. Drop the game's ROM file (its .gb file).",
+                    {{"game.gb", ""}}},
+        RefusalCase{"TheReleaseZip",
+                    {"quorin-dump-1.1.0-win64.zip"},
+                    "The dropped file is a ZIP archive (or another compressed archive), not a "
+                    "Game Boy ROM: @\r\nUnpack it first (a ZIP: right-click it, Extract All), then "
+                    "drop the .gb file it holds onto dump-rom.exe.",
+                    {{"quorin-dump-1.1.0-win64.zip", zip_file()}}},
+        RefusalCase{"APicture",
+                    {"cover.png"},
+                    "The dropped file is a picture, not a Game Boy ROM: @\r\nDrop the game's ROM "
+                    "file (its .gb file) onto dump-rom.exe.",
+                    {{"cover.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16)}}},
+        RefusalCase{"ACopyOfATable",
+                    {"table_dump - Copy.txt"},
+                    "The dropped file is a text file (a table, perhaps), not a Game Boy ROM: @\r\n"
+                    "Drop the game's ROM file (its .gb file) onto dump-rom.exe. Tables are checked "
+                    "by dropping them onto quorin-table-check.exe.",
+                    {{"table_dump - Copy.txt", "// letters\r\n01=A\r\n02=B\r\n"}}},
+        RefusalCase{
+            "AScriptElsewhere",
+            {"backup/script.txt"},
+            "The dropped file is a script, not a Game Boy ROM: @\r\ndump-rom.exe writes the "
+            "scripts; drop the game's ROM file (its .gb file) onto it.",
+            {{"backup/script.txt",
+              "#VAR(Table, TABLE)\r\n#ADDTBL(\"quorin_table.txt\", "
+              "Table)\r\n"}}},
+        RefusalCase{"AnotherGameBoyRomTooShort",
+                    {"other.gb"},
+                    "The dropped file is a Game Boy ROM, but too short to be this game's: @\r\nIt "
+                    "ends before the game's last text bank does: it is another game, or a download "
+                    "or copy that was cut short. Drop the game's whole ROM file (its .gb file).",
+                    {{"other.gb", rom_of_size(0x40000, true)}}},
+        RefusalCase{"AFileWhoseHeaderFails",
+                    {"game.bin"},
+                    "The dropped file is not a Game Boy ROM: @\r\nIts cartridge header fails the "
+                    "check every Game Boy makes when it is switched on. Drop the game's ROM file "
+                    "(its .gb file), unpacked and whole.",
+                    {{"game.bin", rom_of_size(0x80000, false)}}}),
     CaseName());
 
 // The summary after a dump tells what happened, in the words of the console's lines.
@@ -228,19 +290,49 @@ TEST(DropTarget, SummaryOfEachOutcome) {
   }
 }
 
-// A file that is not a ROM of the game, dropped by mistake: named as such, dumped, and the
-// scripts it gives do not replace the earlier ones without a trace.
-TEST(DropTarget, AFileThatIsNotAWholeRomIsNamed) {
-  DropFolder folder;
-  folder.dir.write_file("notes.txt", std::string("41=A\r\n"));
-  folder.dir.write_file(kPackage + "/text/script.txt", std::string("my translation"));
-  const ToolRun run = folder.drop({folder.full("notes.txt")});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.substr(0, not_whole_rom(6).size()), not_whole_rom(6));
-  EXPECT_NE(run.out.find("- The ROM is not whole: the file ends at 000006, before the game's "
-                         "last text bank ends at 050000."),
-            std::string::npos);
-  EXPECT_EQ(folder.dir.read_file(kPackage + "/text/script.1.txt"), "my translation");
+// A ROM of the game is dumped wherever it lies, in the drop target's own folders too.
+TEST(DropTarget, DumpsARomInItsOwnFolders) {
+  for (const std::string folder_name : {"table", "text"}) {
+    SCOPED_TRACE(folder_name);
+    DropFolder folder;
+    fs::copy_file(folder.dir.path() / "roms" / "whole.gb",
+                  folder.package() / folder_name / "game.gb");
+    const ToolRun run = folder.drop({folder.full(kPackage + "/" + folder_name + "/game.gb")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, whole_run_console() + kWholeRunSummary + folder.folder_line());
+    expect_whole_run_scripts(folder.dir, kPackage);
+  }
+}
+
+// Started from inside the ZIP archive, as Explorer runs a program of a ZIP it shows: the program
+// alone, in a folder named after the ZIP below the temporary folder, with no text\ beside it.
+// Nothing is written; the user is told to unpack the ZIP.
+TEST(DropTarget, StartedInsideTheZipSaysToUnpackIt) {
+  const std::string inside = "Temp1_quorin-dump-1.1.0-win64.zip/quorin-dump-1.1.0-win64";
+  ToolDirectory dir;
+  lay_out_whole_run(dir, "roms/whole.gb");
+  fs::create_directories(dir.path() / inside);
+  fs::copy_file(QUORIN_DROP_EXE, dir.path() / inside / "dump-rom.exe");
+  const std::string program = windows_name(dir.path() / inside / "dump-rom.exe");
+  const std::string said =
+      "dump-rom.exe runs from a folder that Windows made while it shows the ZIP archive, not from "
+      "the unpacked folder, and its text\\ folder is not there: " +
+      windows_name(dir.path() / inside) +
+      "\r\nUnpack the ZIP first (right-click it, Extract All), then drop the ROM onto dump-rom.exe "
+      "in the unpacked folder.\r\nNothing was written.\r\n";
+  for (const std::vector<std::string>& dropped :
+       {std::vector<std::string>{}, {windows_name(dir.path() / "roms" / "whole.gb")}}) {
+    const ToolRun run = dir.run_program_once(program, dropped);
+    EXPECT_EQ(run.status, kDropRefused);
+    EXPECT_EQ(run.out, said);
+    EXPECT_FALSE(fs::exists(dir.path() / inside / "text"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / inside), fs::directory_iterator()),
+              1);
+  }
+  // The same folder, unpacked, with its text\: dumped.
+  fs::create_directory(dir.path() / inside / "text");
+  EXPECT_EQ(dir.run_program_once(program, {windows_name(dir.path() / "roms" / "whole.gb")}).status,
+            0);
 }
 
 // A program started in a console window of its own, as Explorer starts it: the window's text
