@@ -10,7 +10,9 @@
 #include "driver/file_ops.h"
 #include "driver/file_workspace.h"
 #include "driver/job.h"
+#include "driver/placement.h"
 #include "driver/run_summary.h"
+#include "driver/table_findings.h"
 #include "driver/unicode_names.h"
 #include "driver/version.h"
 #include "driver/windows_api.h"
@@ -28,12 +30,24 @@ constexpr char kUsage[] =
     "\n"
     "dump-rom.exe dumps the text of a Quorin ROM into text\\script.txt and\n"
     "text\\script_intro.txt, in the folder that holds dump-rom.exe, through the tables\n"
-    "table\\table_dump.txt and table\\table_intro.txt there.\n"
+    "table\\table_dump.txt and table\\table_intro.txt there. When text\\ holds your\n"
+    "translation of an earlier dump, it is carried into the new scripts.\n"
     "\n"
     "To use it, drag the ROM file (the game's .gb file) onto dump-rom.exe in Explorer.\n";
 
 constexpr SummaryNames kNames{"text\\script.txt", "text\\script_intro.txt", "table\\table_dump.txt",
                               "table\\table_intro.txt", "text\\"};
+
+// What the summary asks of the user, in the words of the drop target's folder.
+constexpr const char* kCheckTable = "Drop it onto quorin-table-check.exe for the whole list.";
+constexpr const char* kCommandPrompt =
+    "in a Command Prompt opened in this folder, run quorin-dump.exe";
+constexpr const char* kRunAgain = "drop the ROM onto dump-rom.exe again";
+constexpr const char* kUpgradeGuide = "\"Upgrading from 1.0.0\" in README.md";
+
+// The checker's findings in the tables the dump used: megabytes, in static storage.
+TableFindingsContext g_table_check;
+TableFindings g_table_findings[kJobCount];
 
 // The folders of its own that hold no ROM.
 constexpr const wchar_t* kOwnFolders[] = {L"table", L"text"};
@@ -261,11 +275,26 @@ int drop(ToolContext& ctx, int argc, const char* const* argv, ByteSink& console,
     }
     return refuse_kind(console, kind);
   }
-  const RunReport report = dump_rom_file(ctx, rom, console, errors);
+  // A translation beside its base is carried into the new dump; anything else is dumped afresh.
+  Command command = Command::kDumpText;
+  {
+    FileWorkspace folder;
+    if (holds_translation(folder)) command = Command::kUpdateText;
+  }
+  const RunReport report = run_on_rom_file(ctx, command, 0, rom, console, errors);
   // The summary stands apart from the console lines, which end without a line break.
   say("\n\n");
   send(console);
-  (void)write_run_summary(report, kNames, console);
+  SummaryExtras extras{{nullptr, nullptr}, kCheckTable, kCommandPrompt, kRunAgain, kUpgradeGuide};
+  if (report.fatal == Fatal::kNone) {
+    // Each table the dump read is checked: an entry it lost shows in the scripts.
+    for (size_t i = 0; i < kJobCount; ++i) {
+      if (report.table_missing[i]) continue;
+      find_table_errors(g_table_check, kJobTables[i], g_table_findings[i]);
+      extras.tables[i] = &g_table_findings[i];
+    }
+  }
+  (void)write_run_summary(report, kNames, console, &extras);
   say("The folders table\\ and text\\ are those in ");
   say_name(g_folder);
   say("\n");

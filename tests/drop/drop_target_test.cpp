@@ -173,7 +173,8 @@ TEST_P(DropRefusal, WritesNothing) {
       "\r\n"
       "dump-rom.exe dumps the text of a Quorin ROM into text\\script.txt and\r\n"
       "text\\script_intro.txt, in the folder that holds dump-rom.exe, through the tables\r\n"
-      "table\\table_dump.txt and table\\table_intro.txt there.\r\n"
+      "table\\table_dump.txt and table\\table_intro.txt there. When text\\ holds your\r\n"
+      "translation of an earlier dump, it is carried into the new scripts.\r\n"
       "\r\n"
       "To use it, drag the ROM file (the game's .gb file) onto dump-rom.exe in Explorer.\r\n";
   EXPECT_EQ(run.out, c.said.empty() ? usage : said + "\r\nNothing was written.\r\n");
@@ -266,7 +267,34 @@ TEST(DropTarget, SummaryOfEachOutcome) {
       {"EarlierScriptKept",
        [](const DropFolder& f) { f.dir.write_file(kPackage + "/text/script.txt", "my edits"); }, 0,
        kWholeRunSummary +
-           "Your earlier text\\script.txt had other text: it is kept as text\\script.1.txt.\r\n",
+           "text\\script.txt had no base beside it to tell your changes by, so it is kept as "
+           "text\\script.1.txt: it may hold your translation, which the new script does not.\r\n"
+           "If the ROM and the tables are still those it was dumped with, put it back in place of "
+           "the new script and drop the ROM onto dump-rom.exe again: the translation is then "
+           "carried into a new dump. If not, see \"Upgrading from 1.0.0\" in README.md.\r\n",
+       ""},
+      {"TableErrorsAreNamed",
+       [](const DropFolder& f) {
+         f.dir.write_file(kPackage + "/table/table_intro.txt",
+                          std::string("00=.\r\n01 = A\r\n02=\r\n02=B\r\n"));
+       },
+       0,
+       kWholeRunSummary +
+           "- table\\table_intro.txt has 1 error, entries the dump loses or damages, so the "
+           "script shows their codes wrong or as codes such as <$41>:\r\n"
+           "  - line 2: error: there is a space or tab between the key and '=', so the dump "
+           "ignores this line; write the key and '=' with nothing between them, for example 41=A, "
+           "not 41 = A\r\n"
+           "  Drop it onto quorin-table-check.exe for the whole list.\r\n",
+       ""},
+      {"TableWarningsAfterTheChecks",
+       [](const DropFolder& f) {
+         f.dir.write_file(kPackage + "/table/table_intro.txt", std::string("00=.\r\n01= A\r\n"));
+       },
+       0,
+       kWholeRunSummary +
+           "table\\table_intro.txt has 1 warning: entries the dump keeps, but probably not as you "
+           "meant them. Drop it onto quorin-table-check.exe for the whole list.\r\n",
        ""},
       {"NoTextFolder", [](const DropFolder& f) { fs::remove(f.package() / "text"); },
        kFailureStatus,
@@ -288,6 +316,114 @@ TEST(DropTarget, SummaryOfEachOutcome) {
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+// A drop after the translator edited a script, and the tables changed, carries the translation
+// into the new dump (UPDATE_TEXT): the string whose original changed is listed for review, the
+// translator's script is kept as a set with its base, and the summary says so. A drop with
+// nothing new carries the same translation again and keeps nothing.
+TEST(DropTarget, CarriesATranslationIntoTheNewDump) {
+  DropFolder folder;
+  const std::string main = kPackage + "/text/script.txt";
+  ASSERT_EQ(folder.drop({folder.full("roms/whole.gb")}).status, 0);
+  const std::string dumped = folder.dir.read_file(main);
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const std::string translated = replaced(dumped, "A[LINE]", "\xC3\x81[LINE]");
+  folder.dir.write_file(main, translated);
+  // The translated string's "B" and the untranslated "[Potion]" change with the tables.
+  folder.dir.write_file(kPackage + "/table/table_dump.txt",
+                        std::string("01=A\r\n02=b\r\nF0=[LINE]\r\nFA01=[Elixir]\r\n"));
+  const std::string console = whole_run_console();
+  const size_t intro_start = console.find("\r\n[FILE] 010AF5");
+  const std::string faults =
+      "- 2 banks or intro blocks stop early at a byte that cannot stand in the game's text (the "
+      "[LAYER2] lines above), so part of the text is missing: check that the ROM is this "
+      "game's.\r\n";
+  ToolRun run = folder.drop({folder.full("roms/whole.gb")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            console.substr(0, intro_start) + kept_line("text//script.txt", "text//script.1.txt") +
+                update_line("text//script.txt", false, {1, 1, 0, 0}) + console.substr(intro_start) +
+                update_line("text//script_intro.txt", true, {0, 0, 0, 0}) +
+                "\r\n\r\nYour translation is carried into new scripts, text\\script.txt and "
+                "text\\script_intro.txt, but check them:\r\n"
+                "- text\\script.txt: 1 translated string carried, 1 of them to review, 0 not "
+                "placed; all listed in text\\script.review.txt.\r\n"
+                "- text\\script_intro.txt: nothing translated to carry.\r\n" +
+                faults +
+                "To review: a translation whose original text is not the same in the new dump. "
+                "Not placed: a translation the new dump has no place for, to put in by hand.\r\n"
+                "Your text\\script.txt as it was is kept as text\\script.1.txt, with its base.\r\n"
+                "To carry from it again: in a Command Prompt opened in this folder, run "
+                "quorin-dump.exe UPDATE_TEXT game.gb 1 (your ROM's name or full path in place of "
+                "game.gb).\r\n" +
+                folder.folder_line());
+  const std::string redumped =
+      replaced(replaced(dumped, "B<CODE", "b<CODE"), "[Potion]", "[Elixir]");
+  EXPECT_EQ(folder.dir.read_file(main), replaced(redumped, "A[LINE]\r\nb", "\xC3\x81[LINE]\r\nB"));
+  EXPECT_EQ(folder.dir.read_file(kPackage + "/text/script.dump.txt"), redumped);
+  EXPECT_EQ(folder.dir.read_file(kPackage + "/text/script.1.txt"), translated);
+  EXPECT_EQ(folder.dir.read_file(kPackage + "/text/script.1.dump.txt"), dumped);
+  EXPECT_TRUE(folder.dir.exists(kPackage + "/text/script.review.txt"));
+  // Nothing new: the same translation carried, nothing to review, nothing kept.
+  const std::string carried = folder.dir.read_file(main);
+  run = folder.drop({folder.full("roms/whole.gb")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("- text\\script.txt: 1 translated string carried, 0 of them to review, "
+                         "0 not placed.\r\n- text\\script_intro.txt: nothing translated to "
+                         "carry.\r\n" +
+                         faults + folder.folder_line()),
+            std::string::npos);
+  EXPECT_EQ(folder.dir.read_file(main), carried);
+  EXPECT_FALSE(folder.dir.exists(kPackage + "/text/script.2.txt"));
+}
+
+// A translation that cannot be carried (its base is no dump of the tool's) stops the drop before
+// anything is written: the ERROR line says why, and the summary says that nothing was written.
+TEST(DropTarget, ACarryThatIsRefusedWritesNothing) {
+  DropFolder folder;
+  const std::map<std::string, std::string> text{{"script.txt", "my translation"},
+                                                {"script.dump.txt", "not a dump"}};
+  for (const auto& [name, bytes] : text)
+    folder.dir.write_file(kPackage + "/text/" + name, bytes);
+  const ToolRun run = folder.drop({folder.full("roms/whole.gb")});
+  EXPECT_EQ(run.status, kFailureStatus);
+  EXPECT_EQ(run.err.rfind("ERROR - text//script.dump.txt is not a dump of quorin-dump", 0), 0u)
+      << run.err;
+  EXPECT_EQ(run.out,
+            "\r\n\r\nNothing was written: text\\ holds your translation, which is carried into "
+            "every new dump, and this time it could not be: the ERROR line above says why and what "
+            "to do. Then drop the ROM onto dump-rom.exe again. Your scripts are as they were.\r\n" +
+                folder.folder_line());
+  EXPECT_EQ(files_in(folder.dir, "text"), text);
+}
+
+// Files of the translator's in text\ are never removed, whatever their names: the names the tool
+// once used for its unfinished files, in any letter case, and a file of theirs named as the
+// tool's new files are named.
+TEST(DropTarget, LeavesEveryFileOfTheTranslatorsAlone) {
+  DropFolder folder;
+  const std::map<std::string, std::string> theirs{
+      {"script.unfinished.txt", "work in progress"},
+      {"SCRIPT_INTRO.UNFINISHED.TXT", "more work"},
+      {"script.txt.quorin-dump-new", "named as the tool names its new files"},
+      {"notes.txt", "my notes"}};
+  for (const auto& [name, bytes] : theirs)
+    folder.dir.write_file(kPackage + "/text/" + name, bytes);
+  for (int drop = 0; drop < 2; ++drop)
+    ASSERT_EQ(folder.drop({folder.full("roms/whole.gb")}).status, 0);
+  std::map<std::string, std::string> after = files_in(folder.dir, "text");
+  for (const auto& [name, bytes] : theirs)
+    EXPECT_EQ(after[name], bytes) << name;
+  for (const char* own :
+       {"script.txt", "script.dump.txt", "script_intro.txt", "script_intro.dump.txt"})
+    after.erase(own);
+  for (const auto& [name, bytes] : theirs)
+    after.erase(name);
+  EXPECT_TRUE(after.empty()) << after.begin()->first;
 }
 
 // A ROM of the game is dumped wherever it lies, in the drop target's own folders too.
