@@ -626,5 +626,31 @@ TEST(OwnWindow, ShowsEveryNameAsWritten) {
   }
 }
 
+// The checker's window shows each file's name once, then its errors before its warnings, so the
+// errors are the first findings the window shows; a ROM dropped onto it is named as no table.
+TEST(OwnWindow, TheCheckersErrorsComeFirst) {
+  if (!has_display())
+    GTEST_SKIP() << "a console window of its own needs a display: run under xvfb-run";
+  DropFolder folder;
+  fs::copy_file(QUORIN_TABLE_CHECK_EXE, folder.package() / "quorin-table-check.exe");
+  std::string table;
+  for (int line = 0; line < 30; ++line)
+    table += line == 0 ? "41=A\r\n" : "41=B\r\n";  // a key given again, 29 times
+  table += "42 = C\r\n";
+  folder.dir.write_file(kPackage + "/table/table_dump.txt", table);
+  const std::string path = windows_name(folder.package() / "table" / "table_dump.txt");
+  const OwnWindowRun run =
+      run_in_own_window(folder.package() / "quorin-table-check.exe",
+                        {path, folder.full("roms/whole.gb")}, folder.package());
+  ASSERT_TRUE(run.waited && run.ended_by_key);
+  const std::wstring name = utf8_path(path).wstring();
+  const size_t heading = run.text.find(name);
+  ASSERT_NE(heading, std::wstring::npos);
+  EXPECT_EQ(run.text.find(L"- line 31: error: there is a space or tab", heading),
+            heading + name.size());
+  EXPECT_NE(run.text.find(L"- error: this file is a Game Boy ROM, not a table"),
+            std::wstring::npos);
+}
+
 }  // namespace
 }  // namespace quorin::test
