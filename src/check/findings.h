@@ -17,8 +17,9 @@ inline constexpr size_t kQuoteMax = 16;
 inline constexpr uint32_t kNoLine = 0;
 
 // The kinds of finding. Those about lines are recorded as they are found; those about the whole
-// file are made at the end and written before those about lines of the same severity. Two kinds about lines are recorded as the one before
-// them and written as themselves when the whole file says so (kSwallowedLine, kNotUtf8AmongUtf8).
+// file are made at the end and written before those about lines of the same severity. Two kinds
+// about lines are recorded as the one before them and written as themselves when the whole file
+// says so (kSwallowedLine, kNotUtf8AmongUtf8).
 enum class What : uint8_t {
   // Lines the dump does not read as entries.
   kSwallowed,      // an editor's line after a CR without LF: part of the line before (quote: it)
