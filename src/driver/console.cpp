@@ -35,16 +35,15 @@ ConsoleSink::ConsoleSink(std::FILE* stream) : file_(stream, true) {
 }
 
 bool ConsoleSink::write(const uint8_t* data, size_t n) {
+  // Only Windows tells a console window apart.
+  if (window_ == nullptr) return file_.write(data, n);
 #ifdef _WIN32
-  if (window_ != nullptr) {
-    // Another stream or program may have written to the window since.
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(window_, &info) != 0)
-      console_text_at(text_, static_cast<unsigned>(info.dwCursorPosition.X));
-    return console_text_write(text_, data, n);
-  }
+  // Another stream or program may have written to the window since.
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(window_, &info) != 0)
+    console_text_at(text_, static_cast<unsigned>(info.dwCursorPosition.X));
 #endif
-  return file_.write(data, n);
+  return console_text_write(text_, data, n);
 }
 
 bool ConsoleSink::show(const ConsoleUnit* units, size_t n) {
