@@ -541,11 +541,15 @@ OwnWindowRun run_in_own_window(const fs::path& program, const std::vector<std::s
     ADD_FAILURE() << "cannot start " << program << ": " << GetLastError();
     return run;
   }
-  // A fresh window under wine takes a while: the prompt is awaited, up to a limit.
+  // The window is looked at only once the program has had time to ask whether the window is its
+  // own: a process attached to read it makes the window no longer its own. Then the prompt is
+  // awaited, up to a limit (a fresh window under wine takes a while).
+  constexpr DWORD kBeforeLooking = 3000;
   constexpr int kLooks = 40;
   constexpr DWORD kBetweenLooks = 250;
-  for (int look = 0; look < kLooks && !run.waited; ++look) {
-    if (WaitForSingleObject(process.hProcess, kBetweenLooks) == WAIT_OBJECT_0) break;
+  const bool ended = WaitForSingleObject(process.hProcess, kBeforeLooking) == WAIT_OBJECT_0;
+  for (int look = 0; look < kLooks && !run.waited && !ended; ++look) {
+    if (look > 0 && WaitForSingleObject(process.hProcess, kBetweenLooks) == WAIT_OBJECT_0) break;
     run.rows = window_rows(process.dwProcessId);
     run.text.clear();
     for (const std::wstring& row : run.rows)
