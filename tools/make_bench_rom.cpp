@@ -202,6 +202,7 @@ int main(int argc, char** argv) {
     }
   }
   if (realistic) place_intro(rom, random);
+  put_header(rom, "QUORIN BENCH");
   const std::string table = table_text(longtext);
   if (!write_file(argv[2], rom.data(), rom.size())) return 1;
   if (!write_file(argv[3], table.data(), table.size())) return 1;

@@ -1,5 +1,6 @@
 // Writes a synthetic 512 KiB ROM with the game's text layout: a pointer table and strings in each
-// of the three text banks, and the five intro blocks. examples/table/ maps its bytes to text.
+// of the three text banks, the five intro blocks, and a cartridge header that passes the check.
+// examples/table/ maps its bytes to text.
 //
 // Usage: make_sample_rom OUTPUT.gb
 
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < std::size(banks); ++i)
     place_bank(rom, kTextBanks[i], banks[i]);
   place_intro(rom);
+  put_header(rom, "QUORIN SAMPLE");
 
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr) {

@@ -9,8 +9,12 @@ namespace quorin {
 
 namespace {
 
-// The order findings are written in: by line, then as they were found.
+// The order findings are written in: the errors first, then by line, then as they were found.
+// (A finding recorded as one kind and written as another keeps its severity: messages.h.)
 bool earlier(const FindingRecord& a, const FindingRecord& b) {
+  const bool a_error = finding_row(a.what).severity == Severity::kError;
+  const bool b_error = finding_row(b.what).severity == Severity::kError;
+  if (a_error != b_error) return a_error;
   return a.editor_line != b.editor_line ? a.editor_line < b.editor_line : a.order < b.order;
 }
 
@@ -53,7 +57,7 @@ void findings_add(FindingHeap& heap, FindingRecord r) {
   }
 }
 
-void findings_in_line_order(FindingHeap& heap) {
+void findings_in_written_order(FindingHeap& heap) {
   std::sort_heap(heap.records, heap.records + heap.count, earlier);
 }
 

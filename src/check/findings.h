@@ -17,8 +17,9 @@ inline constexpr size_t kQuoteMax = 16;
 inline constexpr uint32_t kNoLine = 0;
 
 // The kinds of finding. Those about lines are recorded as they are found; those about the whole
-// file are made at the end and written first. Two kinds about lines are recorded as the one before
-// them and written as themselves when the whole file says so (kSwallowedLine, kNotUtf8AmongUtf8).
+// file are made at the end and written before those about lines of the same severity. Two kinds
+// about lines are recorded as the one before them and written as themselves when the whole file
+// says so (kSwallowedLine, kNotUtf8AmongUtf8).
 enum class What : uint8_t {
   // Lines the dump does not read as entries.
   kSwallowed,      // an editor's line after a CR without LF: part of the line before (quote: it)
@@ -60,8 +61,9 @@ enum class What : uint8_t {
   kCrCrLfLineEnds,  // some lines end in CR CR LF
   kEmptyFile,       // no byte, so no entry
   kNothingLoaded,   // no code gets a text
+  kNotATable,       // a ROM, an archive, a picture or a script (number: its FileKind)
 };
-inline constexpr size_t kWhatCount = static_cast<size_t>(What::kNothingLoaded) + 1;
+inline constexpr size_t kWhatCount = static_cast<size_t>(What::kNotATable) + 1;
 
 // What stands before an entry that makes the dump read the line as a comment (kLeadingJunk).
 enum class Junk : uint8_t {
@@ -129,8 +131,9 @@ struct FindingRecord {
   uint8_t quote[kQuoteMax];  // bytes the finding shows
 };
 
-// The findings about lines, the kFindingsShownMax earliest of them (by the editor's line, then
-// as they were found) in a heap whose top is the latest. Begun by findings_begin.
+// The findings about lines, the kFindingsShownMax first of them in the order they are written
+// (the errors first, then the warnings, each by the editor's line, then as they were found) in a
+// heap whose top is the last. Begun by findings_begin.
 struct FindingHeap {
   FindingRecord records[kFindingsShownMax];
   size_t count;
@@ -155,12 +158,13 @@ inline FindingRecord finding_at(uint32_t line, uint32_t editor_line, What what) 
 // Gives r the first kQuoteMax bytes of quote[0..n) at most to show.
 void set_quote(FindingRecord& r, const uint8_t* quote, size_t n);
 
-// Keeps r if it is among the kFindingsShownMax earliest findings so far; the finding that is
-// then left out (r, or the latest kept) is only counted, as an error or a warning by its kind.
+// Keeps r if it is among the kFindingsShownMax first findings so far, in the order they are
+// written; the finding that is then left out (r, or the last kept) is only counted, as an error or
+// a warning by its kind.
 void findings_add(FindingHeap& heap, FindingRecord r);
 
-// Puts the kept findings in the order they are written, by line, then as they were found.
-// Nothing may be added afterwards.
-void findings_in_line_order(FindingHeap& heap);
+// Puts the kept findings in the order they are written: the errors first, then the warnings, each
+// by line, then as they were found. Nothing may be added afterwards.
+void findings_in_written_order(FindingHeap& heap);
 
 }  // namespace quorin

@@ -12,6 +12,7 @@
 #include "check/findings.h"
 #include "check/text_coding.h"
 #include "check/wide_text.h"
+#include "rom/rom_check.h"
 #include "table/character_table.h"
 
 namespace quorin {
@@ -44,6 +45,8 @@ enum class Slot : uint8_t {
   kCoding,       // the encoding the file's texts seem to be in
   kWideText,     // the file's wide encoding
   kCrReading,    // how the dump reads lines that end in a CR alone (the number: LF bytes)
+  kFileKind,     // what a file that is no table is (the number, a FileKind)
+  kFileAdvice,   // what to do with it instead
 };
 
 struct SlotName {
@@ -74,9 +77,11 @@ inline constexpr SlotName kSlotNames[] = {
     {Slot::kCoding, "coding"},
     {Slot::kWideText, "wide_text"},
     {Slot::kCrReading, "cr_reading"},
+    {Slot::kFileKind, "file_kind"},
+    {Slot::kFileAdvice, "file_advice"},
 };
 
-static_assert(std::size(kSlotNames) == static_cast<size_t>(Slot::kCrReading) + 1);
+static_assert(std::size(kSlotNames) == static_cast<size_t>(Slot::kFileAdvice) + 1);
 
 inline constexpr char kSlotOpen = '{';
 inline constexpr char kSlotClose = '}';
@@ -230,6 +235,9 @@ inline constexpr FindingRow kFindingRows[] = {
     {What::kNothingLoaded, Severity::kError,
      "no code gets a text from this file, and the dump writes every code as a token such as "
      "<$41>; write one entry a line, starting with its key, for example 41=A"},
+    {What::kNotATable, Severity::kError,
+     "this file is {file_kind}, not a table, so what the dump would load from it means nothing; "
+     "{file_advice}"},
 };
 
 // The row of a kind of finding.
@@ -356,6 +364,37 @@ static_assert(std::size(kWideTextNames) == static_cast<size_t>(WideText::kUtf32B
 // How the dump reads a file whose lines end in a CR alone: without an LF byte, with some.
 inline constexpr const char* kCrReadings[] = {"it reads the whole file as one line",
                                               "it reads all lines up to an LF as one line"};
+
+// What a file that is no table is, and what to do instead, by its FileKind; only the kinds that
+// are no table have words.
+struct NotATableWords {
+  FileKind kind;
+  const char* what;
+  const char* advice;
+};
+inline constexpr NotATableWords kNotATableWords[] = {
+    {FileKind::kRom, "a Game Boy ROM",
+     "give it to the dump as the ROM, and check the two table files (table_dump.txt and "
+     "table_intro.txt) here"},
+    {FileKind::kShortRom, "a Game Boy ROM",
+     "give the game's ROM to the dump as the ROM, and check the two table files (table_dump.txt "
+     "and table_intro.txt) here"},
+    {FileKind::kArchive, "a ZIP archive (or another compressed archive)",
+     "unpack it first, and check the table files it holds"},
+    {FileKind::kPicture, "a picture",
+     "check the two table files (table_dump.txt and table_intro.txt) instead"},
+    {FileKind::kScript, "a script that quorin-dump wrote (or the base of one)",
+     "the dump writes scripts through the tables: check the two table files (table_dump.txt and "
+     "table_intro.txt) instead"},
+};
+
+// The words for a file of kind `kind`; nullptr when a file of that kind may be a table.
+constexpr const NotATableWords* not_a_table_words(FileKind kind) {
+  for (const NotATableWords& words : kNotATableWords) {
+    if (words.kind == kind) return &words;
+  }
+  return nullptr;
+}
 
 // A count's noun, for one and for many.
 struct Noun {

@@ -156,23 +156,36 @@ void put_slot(TableCheck& c, const FindingRecord& r, Slot slot) {
       return put_text(c, kWideTextNames[static_cast<size_t>(c.wide)]);
     case Slot::kCrReading:
       return put_text(c, kCrReadings[r.number == 0 ? 0 : 1]);
+    case Slot::kFileKind:
+    case Slot::kFileAdvice: {
+      // Written only for the kinds that have words.
+      const NotATableWords* words = not_a_table_words(static_cast<FileKind>(r.number));
+      if (words != nullptr) put_text(c, slot == Slot::kFileKind ? words->what : words->advice);
+      return;
+    }
   }
 }
 
-// Writes one finding, "NAME:LINE: error: TEXT" (no ":LINE" for kNoLine) and a line break, from
-// the row of its kind, and counts it.
+// Writes one finding, "NAME:LINE: error: TEXT" (no ":LINE" for kNoLine), or in a person's form
+// "- line LINE: error: TEXT" ("- error: TEXT"), and a line break, from the row of its kind, and
+// counts it.
 void write_finding(TableCheck& c, const FindingRecord& r) {
   const FindingRow& row = finding_row(r.what);
-  put_name(c);
-  if (r.line != kNoLine) {
-    put_text(c, ":");
-    put_decimal(c, shown_line(c, r.line, r.editor_line));
+  const bool lines = c.form == ReportForm::kLines;
+  if (lines) {
+    put_name(c);
+    if (r.line != kNoLine) put_text(c, ":");
+  } else {
+    put_text(c, "- ");
+    if (r.line != kNoLine) put_text(c, "line ");
   }
+  if (r.line != kNoLine) put_decimal(c, shown_line(c, r.line, r.editor_line));
+  if (lines || r.line != kNoLine) put_text(c, ": ");
   if (row.severity == Severity::kError) {
-    put_text(c, ": error: ");
+    put_text(c, "error: ");
     ++c.counts.errors;
   } else {
-    put_text(c, ": warning: ");
+    put_text(c, "warning: ");
     ++c.counts.warnings;
   }
   const char* text = row.message;
@@ -222,31 +235,59 @@ void write_wide_finding(TableCheck& c) {
   write_finding(c, r);
 }
 
+// The findings about the whole file of a table: at most one about its line ends, and one when
+// nothing is loaded.
+struct FileFindings {
+  static constexpr size_t kMax = 3;
+  FindingRecord records[kMax];
+  size_t count;
+};
+
+void add_file_finding(FileFindings& findings, const FindingRecord& r) {
+  if (findings.count < FileFindings::kMax) findings.records[findings.count++] = r;
+}
+
 // Findings about how the file's lines end. Returns whether one of them says why nothing is
 // loaded.
-bool write_line_end_findings(TableCheck& c) {
+bool line_end_findings(const TableCheck& c, FileFindings& findings) {
   bool explained = false;
   if (c.line_ends == LineEnds::kCr && c.swallowed > 0) {
     FindingRecord r = file_finding(What::kCrLineEnds);
     r.number = c.raw.lf_ends;
-    write_finding(c, r);
+    add_file_finding(findings, r);
     explained = true;
   } else if (c.line_ends == LineEnds::kLfCr && c.swallowed > 0) {
-    write_finding(c, file_finding(What::kLfCrLineEnds));
+    add_file_finding(findings, file_finding(What::kLfCrLineEnds));
     explained = true;
   }
   if (c.line_ends == LineEnds::kLf && c.raw.cr_cr_lfs > 0)
-    write_finding(c, file_finding(What::kCrCrLfLineEnds));
+    add_file_finding(findings, file_finding(What::kCrCrLfLineEnds));
   return explained;
+}
+
+// The finding about a file that is no table: a ROM, an archive, a picture or a script.
+void write_not_a_table(TableCheck& c) {
+  FindingRecord r = file_finding(What::kNotATable);
+  r.number = static_cast<uint32_t>(c.kind);
+  write_finding(c, r);
+}
+
+// Whether the file is no table by the bytes it starts with (an archive, a picture, a script),
+// which say so more surely than anything read from its text.
+bool is_marked_no_table(FileKind kind) {
+  return kind == FileKind::kArchive || kind == FileKind::kPicture || kind == FileKind::kScript;
 }
 
 // The line that counts the findings about lines that did not fit.
 void write_left_out(TableCheck& c, uint32_t left) {
-  put_name(c);
-  put_text(c, ": ");
+  if (c.form == ReportForm::kLines) {
+    put_name(c);
+    put_text(c, ": ");
+  } else {
+    put_text(c, "- ");
+  }
   put_count(c, left, " more finding", " more findings");
-  put_text(c, " about later lines ");
-  put_text(c, left == 1 ? "is" : "are");
+  put_text(c, left == 1 ? " is" : " are");
   put_text(c, " not shown (at most ");
   put_decimal(c, static_cast<uint32_t>(kFindingsShownMax));
   put_text(c, " are); correct the ones above and check the file again");
@@ -256,18 +297,39 @@ void write_left_out(TableCheck& c, uint32_t left) {
 }  // namespace
 
 void write_findings(TableCheck& c) {
+  if (c.form == ReportForm::kWindow) {
+    put_name(c);
+    write_line_break(*c.out);
+  }
+  if (is_marked_no_table(c.kind)) {
+    write_not_a_table(c);
+    return;
+  }
   if (c.wide != WideText::kNone) {
     write_wide_finding(c);
     return;
   }
-  const bool explained = write_line_end_findings(c);
+  if (not_a_table_words(c.kind) != nullptr) {
+    write_not_a_table(c);
+    return;
+  }
+  FileFindings file{};
+  const bool explained = line_end_findings(c, file);
   if (c.counts.entries == 0 && !explained)
-    write_finding(c,
-                  file_finding(c.wide_scan.bytes == 0 ? What::kEmptyFile : What::kNothingLoaded));
+    add_file_finding(
+        file, file_finding(c.wide_scan.bytes == 0 ? What::kEmptyFile : What::kNothingLoaded));
   FindingHeap& heap = c.findings;
-  findings_in_line_order(heap);
-  for (size_t i = 0; i < heap.count; ++i)
-    write_finding(c, as_written(c, heap.records[i]));
+  findings_in_written_order(heap);
+  // The errors first, where a window that shows the last lines makes them easiest to miss.
+  for (const Severity severity : {Severity::kError, Severity::kWarning}) {
+    for (size_t i = 0; i < file.count; ++i) {
+      if (finding_row(file.records[i].what).severity == severity) write_finding(c, file.records[i]);
+    }
+    for (size_t i = 0; i < heap.count; ++i) {
+      const FindingRecord r = as_written(c, heap.records[i]);
+      if (finding_row(r.what).severity == severity) write_finding(c, r);
+    }
+  }
   const uint32_t left = heap.left_errors + heap.left_warnings;
   c.counts.errors += heap.left_errors;
   c.counts.warnings += heap.left_warnings;
@@ -275,8 +337,11 @@ void write_findings(TableCheck& c) {
 }
 
 void write_summary(TableCheck& c) {
-  put_name(c);
-  put_text(c, ": ");
+  if (c.form == ReportForm::kFindingsOnly) return;
+  if (c.form == ReportForm::kLines) {
+    put_name(c);
+    put_text(c, ": ");
+  }
   put_count(c, c.counts.entries, " entry, ", " entries, ");
   put_count(c, c.counts.errors, " error, ", " errors, ");
   put_count(c, c.counts.warnings, " warning", " warnings");

@@ -1,5 +1,6 @@
 #include "check/table_check.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "check/entry_checks.h"
@@ -80,10 +81,13 @@ int check_status(const CheckCounts& counts) {
   return counts.errors + counts.warnings > 0 ? kCheckFindings : kCheckClean;
 }
 
-void check_begin(TableCheck& check, const char* name, ScriptWriter& out) {
+void check_begin(TableCheck& check, const char* name, ScriptWriter& out, ReportForm form) {
   check.observer = TableObserver{&check, on_line, on_end_of_text, on_ignored};
   check.out = &out;
   check.name = name;
+  check.form = form;
+  check.head_size = 0;
+  check.kind = FileKind::kEmpty;
   findings_begin(check.findings);
   raw_lines_begin(check.raw, on_later_line, &check);
   check.wide_scan = WideScan{};
@@ -105,6 +109,9 @@ void check_begin(TableCheck& check, const char* name, ScriptWriter& out) {
 }
 
 void check_feed(TableCheck& check, const uint8_t* data, size_t n) {
+  const size_t head = std::min(n, sizeof check.head - check.head_size);
+  std::memcpy(check.head + check.head_size, data, head);
+  check.head_size += head;
   scan_wide(check.wide_scan, data, n);
   feed_lines(check, data, n);
 }
@@ -115,6 +122,7 @@ CheckCounts check_end(TableCheck& check) {
   check.wide = wide_text_of(check.wide_scan);
   check.line_ends = line_ends_of(check.raw);
   check.coding = coding_of(check.text_scan);
+  check.kind = file_kind(check.head, check.head_size, check.wide_scan.bytes);
   if (check.wide == WideText::kNone) {
     if (check.end_mark_line != kNoLine && check.text_after_mark)
       findings_add(check.findings,

@@ -8,11 +8,14 @@
 //
 // Each finding is one line, "NAME:LINE: error: TEXT" (the line's entry is lost or damaged),
 // "NAME:LINE: warning: TEXT" (kept, but probably not what was meant), or the same without ":LINE"
-// for the whole file. Some findings need the whole file (its encoding, its line ends, whether
-// anything is loaded, two codes with the same text), so the findings about lines are kept in a
-// fixed heap (findings.h) while the text is read and written at its end: those about the whole file
+// for the whole file (in a window, the name is said once: ReportForm). Some findings need the
+// whole file (its encoding, its line ends, whether anything is loaded, two codes with the same
+// text), so the findings about lines are kept in a fixed heap (findings.h) while the text is read
+// and written at its end: the errors first, then the warnings, each those about the whole file
 // first, then those about lines in the order of their lines. At most kFindingsShownMax findings
-// about lines are written; a closing line counts the rest, which the summary counts too.
+// about lines are written; a closing line counts the rest, which the summary counts too. A file
+// that is no table (a ROM, an archive, a picture, a script: rom_check.h) gets one finding that
+// says so, and a file in UTF-16 or UTF-32 one that says that.
 //
 // Line numbers count LF line ends, as the loader does. When most line ends of the file are a CR
 // alone, or LF CR, the findings name lines as an editor shows them (every CR LF, LF and lone CR
@@ -33,10 +36,25 @@
 #include "check/text_coding.h"
 #include "check/wide_text.h"
 #include "io/script_writer.h"
+#include "rom/rom_check.h"
 #include "table/character_table.h"
 #include "table/table_loader.h"
 
 namespace quorin {
+
+// How the report names its file.
+enum class ReportForm : uint8_t {
+  // "NAME:LINE: error: TEXT" on every line, as editors jump to a line by it; the summary line
+  // "NAME: E entries, F errors, W warnings".
+  kLines,
+  // For a window a person reads: the name alone on the first line, then each finding as
+  // "- line LINE: error: TEXT" ("- error: TEXT" for the whole file), then "E entries, F errors,
+  // W warnings".
+  kWindow,
+  // The findings as in kWindow, without the name and the summary line: for a front end that
+  // names the file and counts the findings itself.
+  kFindingsOnly,
+};
 
 struct CheckCounts {
   uint32_t entries;  // codes that have a text once the whole file is read
@@ -65,6 +83,10 @@ struct TableCheck {
   FindingHeap findings;                 // the findings about lines, kept until the end
   ScriptWriter* out;
   const char* name;
+  ReportForm form;
+  uint8_t head[kFileHeadSize];  // the file's first bytes, which tell a file that is no table
+  size_t head_size;
+  FileKind kind;  // what the file is, decided at its end
   RawScan raw;
   WideScan wide_scan;
   TextScan text_scan;
@@ -80,13 +102,14 @@ struct TableCheck {
   CheckCounts counts;
 };
 
-// Starts checking the table text of the file called `name`; findings are written to out. name
-// must stay valid until check_end.
-void check_begin(TableCheck& check, const char* name, ScriptWriter& out);
+// Starts checking the table text of the file called `name`; findings are written to out in the
+// form given. name must stay valid until check_end.
+void check_begin(TableCheck& check, const char* name, ScriptWriter& out,
+                 ReportForm form = ReportForm::kLines);
 // Checks the next n bytes of the text.
 void check_feed(TableCheck& check, const uint8_t* data, size_t n);
-// Ends the text, writes every finding and the summary line
-// "NAME: E entries, F errors, W warnings", and returns the counts.
+// Ends the text, writes every finding (errors first, then warnings) and the summary line
+// "NAME: E entries, F errors, W warnings" (in the check's form), and returns the counts.
 CheckCounts check_end(TableCheck& check);
 // Checks the whole text data[0..n) of the file called `name`.
 CheckCounts check_table_text(TableCheck& check, const char* name, const uint8_t* data, size_t n,

@@ -41,8 +41,10 @@ bool is_help_argument(const char* argument) {
   return false;
 }
 
-// Checks one file; returns its exit status on its own.
-int check_file(CheckRunContext& ctx, const char* path, ByteSink& errors) {
+// Checks one file; returns its exit status on its own. *shown says whether a file's findings were
+// shown before: in a window's form an empty line then comes first.
+int check_file(CheckRunContext& ctx, const char* path, ReportForm form, bool* shown,
+               ByteSink& errors) {
   int system_error = 0;
   std::FILE* file = open_readable_file(path, &system_error);
   if (file == nullptr) {
@@ -50,7 +52,9 @@ int check_file(CheckRunContext& ctx, const char* path, ByteSink& errors) {
     return kCheckTrouble;
   }
   FileSource source(file);
-  check_begin(ctx.check, path, ctx.report);
+  if (form == ReportForm::kWindow && *shown) write_line_break(ctx.report);
+  *shown = true;
+  check_begin(ctx.check, path, ctx.report, form);
   const FeedEnd end = feed_blocks(source, ctx.read_block, [&](const uint8_t* bytes, size_t n) {
     check_feed(ctx.check, bytes, n);
     return true;
@@ -86,8 +90,15 @@ bool report_unopenable(ByteSink& errors, const char* path, int system_error) {
 
 int run_table_check(CheckRunContext& ctx, int argc, const char* const* argv) {
   use_binary_console();
-  FileSink console(stdout, true);
-  FileSink errors(stderr, true);
+  ConsoleSink console(stdout);
+  ConsoleSink errors(stderr);
+  // In a window of its own, a person reads the findings there, not an editor.
+  return check_files(ctx, argc, argv, has_own_console() ? ReportForm::kWindow : ReportForm::kLines,
+                     console, errors);
+}
+
+int check_files(CheckRunContext& ctx, int argc, const char* const* argv, ReportForm form,
+                ByteSink& console, ByteSink& errors) {
   bool help = false;
   for (int i = 1; i < argc; ++i)
     help = help || is_help_argument(argv[i]);
@@ -100,8 +111,9 @@ int run_table_check(CheckRunContext& ctx, int argc, const char* const* argv) {
   }
   script_begin(ctx.report, console);
   int status = kCheckClean;
+  bool shown = false;
   for (int i = 1; i < argc; ++i) {
-    const int file_status = check_file(ctx, argv[i], errors);
+    const int file_status = check_file(ctx, argv[i], form, &shown, errors);
     if (file_status > status) status = file_status;
   }
   return status;

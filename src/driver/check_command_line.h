@@ -16,8 +16,8 @@ inline constexpr char kCheckUsageMessage[] =
     "quorin-table-check of quorin-dump " QUORIN_VERSION_TEXT "\n";
 
 // An argument that is one of these asks for the usage text on standard output (status 0), and
-// no file is checked.
-inline constexpr const char* kCheckHelpArguments[] = {"--help", "-h"};
+// no file is checked: "/?" as Windows programs take it.
+inline constexpr const char* kCheckHelpArguments[] = {"--help", "-h", "/?"};
 
 // For a Windows user who started the checker from Explorer without a file.
 inline constexpr char kCheckExplorerHint[] =
@@ -33,9 +33,16 @@ struct CheckRunContext {
   uint8_t read_block[kReadBlockSize];
 };
 
-// Runs the checker with ctx on the process's arguments and console; returns the exit status (0, 1
-// or 2).
+// Runs the checker with ctx on the process's arguments and console, in the form of a window when
+// the window is its own (started from Explorer), else a line per finding; returns the exit status
+// (0, 1 or 2).
 int run_table_check(CheckRunContext& ctx, int argc, const char* const* argv);
+
+// Checks the files named by argv[1..argc) with ctx, writing their findings in `form` to console
+// (with an empty line between two files in a window's form) and the files that cannot be read to
+// errors; or the usage text, for a help argument or none. Returns the exit status.
+int check_files(CheckRunContext& ctx, int argc, const char* const* argv, ReportForm form,
+                ByteSink& console, ByteSink& errors);
 
 // Writes "PATH: error: TEXT" and a line break to errors for a file that cannot be opened or read,
 // with the system's error number of the failed opening; returns false when writing failed.

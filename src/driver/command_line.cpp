@@ -94,8 +94,8 @@ RunReport dump_rom_file(ToolContext& tool, std::FILE* rom_file, ByteSink& consol
 
 int run_command_line(ToolContext& tool, int argc, const char* const* argv) {
   use_binary_console();
-  FileSink console(stdout, true);
-  FileSink errors(stderr, true);
+  ConsoleSink console(stdout);
+  ConsoleSink errors(stderr);
   if (argc < 2) return report_fatal(errors, Fatal::kNoRomArgs);
   std::FILE* rom_file = argc >= 3 ? open_rom_file(argv[2]) : nullptr;
   if (rom_file == nullptr) return report_fatal(errors, Fatal::kNoRomFile);

@@ -15,6 +15,52 @@
 
 namespace quorin {
 
+ConsoleSink::ConsoleSink(std::FILE* stream) : file_(stream, true) {
+  unsigned width = 0;
+  unsigned column = 0;
+#ifdef _WIN32
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0 &&
+      GetConsoleScreenBufferInfo(handle, &info) != 0) {
+    // What the stream holds goes out before the window is written to directly.
+    (void)std::fflush(stream);
+    window_ = handle;
+    width = static_cast<unsigned>(info.dwSize.X);
+    column = static_cast<unsigned>(info.dwCursorPosition.X);
+  }
+#endif
+  console_text_begin(text_, *this, width, column);
+}
+
+bool ConsoleSink::write(const uint8_t* data, size_t n) {
+  // Only Windows tells a console window apart.
+  if (window_ == nullptr) return file_.write(data, n);
+#ifdef _WIN32
+  // Another stream or program may have written to the window since.
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(window_, &info) != 0)
+    console_text_at(text_, static_cast<unsigned>(info.dwCursorPosition.X));
+#endif
+  return console_text_write(text_, data, n);
+}
+
+bool ConsoleSink::show(const ConsoleUnit* units, size_t n) {
+#ifdef _WIN32
+  static_assert(sizeof(wchar_t) == sizeof(ConsoleUnit));
+  wchar_t wide[kConsoleChunk];
+  for (size_t i = 0; i < n; ++i)
+    wide[i] = static_cast<wchar_t>(units[i]);
+  DWORD shown = 0;
+  return WriteConsoleW(window_, wide, static_cast<DWORD>(n), &shown, nullptr) != 0 && shown == n;
+#else
+  // Only a console window is shown to.
+  (void)units;
+  return n == 0;
+#endif
+}
+
 void use_binary_console() {
 #ifdef _WIN32
   (void)_setmode(_fileno(stdout), _O_BINARY);
@@ -53,7 +99,7 @@ void wait_for_key(ByteSink& out) {
 int run_in_any_window(int argc, const char* const* argv, int (*run)(int, const char* const*),
                       bool (*was_told_enough)(int, const char* const*), const char* how_to_use) {
   const int status = run(argc, argv);
-  FileSink console(stdout, true);
+  ConsoleSink console(stdout);
   end_in_own_window(console, !was_told_enough(argc, argv), how_to_use);
   return status;
 }

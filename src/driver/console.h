@@ -1,11 +1,36 @@
-// The process's console: its streams pass bytes unchanged, and on Windows a program can tell
-// whether its console window is its own, made for it when Explorer started it and closed when it
-// ends, so that it waits for a key before its words vanish.
+// The process's console: its streams pass bytes unchanged to a file or a pipe and show text as
+// written in a Windows console window, and on Windows a program can tell whether its console window
+// is its own, made for it when Explorer started it and closed when it ends, so that it waits for a
+// key before its words vanish.
 #pragma once
 
+#include <cstdio>
+
+#include "driver/console_text.h"
 #include "io/byte_io.h"
+#include "io/file_io.h"
 
 namespace quorin {
+
+// Standard output or standard error as the tool writes to them. Into a file or a pipe the bytes
+// go unchanged, each write flushed at once, so that the console lines appear whole and in order.
+// In a Windows console window the UTF-8 text is shown through the console's wide call, wrapped to
+// the window (console_text.h), so that every name and table text shows as written whatever the
+// window's code page.
+class ConsoleSink final : public ByteSink, private ConsoleOut {
+ public:
+  explicit ConsoleSink(std::FILE* stream);
+  ConsoleSink(const ConsoleSink&) = delete;
+  ConsoleSink& operator=(const ConsoleSink&) = delete;
+  bool write(const uint8_t* data, size_t n) override;
+
+ private:
+  bool show(const ConsoleUnit* units, size_t n) override;
+
+  FileSink file_;
+  void* window_ = nullptr;  // the console's handle when the stream is a console window
+  ConsoleText text_{};
+};
 
 inline constexpr char kPressAnyKey[] = "\nPress any key to close this window.";
 

@@ -144,6 +144,20 @@ bool can_be_replaced(const char* path) {
   return true;
 }
 
+bool held_open_elsewhere(const char* path) {
+  const wchar_t* name = wide(path, 0);
+  if (name == nullptr) return false;
+  HANDLE handle =
+      CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle);
+    return false;
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
 bool close_written_file(std::FILE* file, bool sync) {
   bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
   if (sync) ok = _commit(_fileno(file)) == 0 && ok;
@@ -241,6 +255,11 @@ bool replace_file(const char* from, const char* to) {
 bool can_be_replaced(const char* /*path*/) {
   // Renaming over a file depends on its folder alone.
   return true;
+}
+
+bool held_open_elsewhere(const char* /*path*/) {
+  // Opening a file does not depend on who else has it open.
+  return false;
 }
 
 bool close_written_file(std::FILE* file, bool sync) {

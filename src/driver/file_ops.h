@@ -37,6 +37,9 @@ bool replace_file(const char* from, const char* to);
 // False when the file at path cannot be replaced now because another program holds it open
 // without allowing that (Windows); true otherwise.
 bool can_be_replaced(const char* path);
+// True when the file at path cannot be opened for writing now because another program holds it
+// open without allowing that (Windows); false otherwise, and on other systems.
+bool held_open_elsewhere(const char* path);
 // Flushes file, to the disk too when sync, and closes it; false when any write to it or any of
 // this failed.
 bool close_written_file(std::FILE* file, bool sync);

@@ -193,11 +193,12 @@ ByteSink* FileWorkspace::create_new(NewSlot slot, const char* path) {
   if (file.earlier && slot == kScriptNew) {
     // An earlier script that cannot be written is refused now, as it always was, before its dump
     // runs. Opened for writing without being cut short, it keeps its bytes. (A base is the tool's
-    // own and is replaced whatever its mark.)
+    // own and is replaced whatever its mark.) A script that another program holds open is no
+    // folder's fault: it cannot be put in place later, and the run fails as a write that failed.
     std::FILE* probe = open_file(path, "r+b");
-    if (probe == nullptr) return nullptr;
+    if (probe == nullptr && !held_open_elsewhere(path)) return nullptr;
     // Nothing was written through it: closing it cannot lose anything.
-    (void)std::fclose(probe);
+    if (probe != nullptr) (void)std::fclose(probe);
   }
   if (kind != PathKind::kOther && start_beside(file, path)) {
     file.mode = Mode::kWriting;
@@ -324,7 +325,9 @@ bool FileWorkspace::same_files(const char* a, const char* b) {
 }
 
 bool FileWorkspace::keep_as(const char* path, const char* kept) {
-  return keep_file_as(path, kept);
+  // A file is kept because it is about to be replaced. One that another program holds open
+  // without allowing that gets no second name, which could not be taken back while it is held.
+  return can_be_replaced(path) && keep_file_as(path, kept);
 }
 
 uint32_t FileWorkspace::highest_kept_set(const char* const* script_paths, size_t count) {

@@ -55,9 +55,11 @@ int exit_status(Fatal fatal);
 // Room for the name an earlier script is kept under, such as "text//script_intro.123.dump.txt".
 inline constexpr size_t kKeptPathSize = 64;
 
-// Where close_script says that an earlier script with other bytes was kept: "" when none was.
+// Where an earlier script with other bytes was kept: path "" when none was.
 struct KeptScript {
   char path[kKeptPathSize];
+  uint32_t set;    // the kept set's number
+  bool with_base;  // its base was kept in the set beside it
 };
 
 // The two jobs: the pointer-table script, then the intro script; each job's table and script.

@@ -31,7 +31,7 @@ bool choose_kept_set(Workspace& workspace, KeptSet& set) {
 
 bool place_script(Workspace& workspace, const char* script_path, bool from_dump, KeptSet& set,
                   KeptScript& kept) {
-  kept.path[0] = '\0';
+  kept = KeptScript{};
   char base[kFilePathSize];
   char kept_base[kFilePathSize];
   if (workspace.written_in_place(kScriptNew)) {
@@ -67,17 +67,19 @@ bool place_script(Workspace& workspace, const char* script_path, bool from_dump,
                          workspace.keep_as(base, kept_base)));
       if (!kept_all) {
         if (kept.path[0] != '\0') (void)workspace.remove(kept.path);
-        kept.path[0] = '\0';
+        kept = KeptScript{};
         workspace.drop_new(kScriptNew);
         workspace.drop_new(kDumpNew);
         return false;
       }
+      kept.set = set.number;
+      kept.with_base = has_base;
     }
     if (!workspace.put_in_place(kScriptNew, false)) {
       // The earlier script is still in place: its second names are not needed.
       if (kept.path[0] != '\0') (void)workspace.remove(kept.path);
       if (kept_base[0] != '\0') (void)workspace.remove(kept_base);
-      kept.path[0] = '\0';
+      kept = KeptScript{};
       workspace.drop_new(kDumpNew);
       return false;
     }
@@ -98,6 +100,16 @@ bool place_base(Workspace& workspace, const char* script_path) {
     return false;
   }
   return put_base(workspace, base);
+}
+
+bool holds_translation(Workspace& workspace) {
+  for (const char* script : kScripts) {
+    char base[kFilePathSize];
+    if (base_path(script, base, sizeof base) && workspace.kind_of(script) == PathKind::kRegular &&
+        workspace.kind_of(base) == PathKind::kRegular && !workspace.same_files(script, base))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace quorin

@@ -34,7 +34,8 @@ bool choose_kept_set(Workspace& workspace, KeptSet& set);
 // Puts the finished new script (kScriptNew) in place of the script at script_path, with its base:
 // the finished dump in kDumpNew when from_dump, else a copy of the new script. Keeps the earlier
 // script and its base under the run's set first when they are the translator's (see above); kept
-// says under which name the script was kept ("" for none). False when that failed: the earlier
+// says under which name and set the script was kept ("" for none) and whether its base was kept
+// with it. False when that failed: the earlier
 // script is then as it was, and its base too unless only the base could not be replaced (then
 // the base is removed, so that no base stands beside a script it does not belong to).
 bool place_script(Workspace& workspace, const char* script_path, bool from_dump, KeptSet& set,
@@ -43,5 +44,9 @@ bool place_script(Workspace& workspace, const char* script_path, bool from_dump,
 // Puts the finished dump (kDumpNew) in place as the base of the script at script_path, leaving
 // the script as it is; false when that failed.
 bool place_base(Workspace& workspace, const char* script_path);
+
+// Whether the folder holds a translation that a new dump can carry: a script of either job that
+// stands beside its base and holds other bytes than it (by the rule above, the translator's work).
+bool holds_translation(Workspace& workspace);
 
 }  // namespace quorin

@@ -5,12 +5,13 @@
 #include <cstddef>
 
 #include "driver/job.h"
+#include "driver/table_findings.h"
 #include "io/byte_io.h"
 
 namespace quorin {
 
-// The most a summary takes, with every line it can have.
-inline constexpr size_t kSummarySize = 2048;
+// The most a summary takes, with every line it can have (the errors of both tables too).
+inline constexpr size_t kSummarySize = 4096 + 2 * kErrorsTextSize;
 
 // How a front end names the tool's files to its user, such as "text\script.txt" and, for a kept
 // script's file name, the folder before it, "text\".
@@ -22,9 +23,23 @@ struct SummaryNames {
   const char* script_folder;
 };
 
+// What a front end adds to its summary: the table checker's findings in each job's table (main
+// first; unchecked when the table was not found), and its user's words for what the summary asks
+// of them.
+struct SummaryExtras {
+  const TableFindings* tables[kJobCount];  // nullptr: not checked
+  const char* check_table;                 // how to see the checker's whole list of a table
+  const char* command_prompt;              // where to run a command of quorin-dump
+  const char* run_again;                   // how to run the same again
+  const char* upgrade_guide;               // where the guide tells how to carry an older script
+};
+
 // Writes the summary of the run that report tells of to out, each line ended by a line break: a
-// first line that says whether the scripts were written, then a line for each thing to check and
-// for each earlier script kept. Returns out's result.
-bool write_run_summary(const RunReport& report, const SummaryNames& names, ByteSink& out);
+// first line that says whether the scripts were written (and whether a translation was carried
+// into them) and "Done" only when there is nothing to check; then a line for each script's carry,
+// each thing to check (a table error the checker finds among them) and the tables' warnings; then
+// where each earlier script was kept and, with extras, how to carry it back. Returns out's result.
+bool write_run_summary(const RunReport& report, const SummaryNames& names, ByteSink& out,
+                       const SummaryExtras* extras = nullptr);
 
 }  // namespace quorin

@@ -85,8 +85,9 @@ class Workspace {
   virtual PathKind kind_of(const char* path) = 0;
   // Whether the files at a and b hold the same bytes (false when either cannot be read).
   virtual bool same_files(const char* a, const char* b) = 0;
-  // Gives the file at path the second name `kept`: a hard link, or a copy; never over a file that
-  // exists. False when that failed.
+  // Gives the file at path, which is about to be replaced, the second name `kept`: a hard link, or
+  // a copy; never over a file that exists. False when that failed, or when the file cannot be
+  // replaced now (another program holds it open).
   virtual bool keep_as(const char* path, const char* kept) = 0;
   // The highest number of a kept set of any of the scripts at script_paths in their folder
   // (script_names.h), 0 when there is none.

@@ -3,18 +3,22 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 
 #include "driver/command_line.h"
 #include "driver/console.h"
 #include "driver/file_ops.h"
 #include "driver/file_workspace.h"
 #include "driver/job.h"
+#include "driver/placement.h"
 #include "driver/run_summary.h"
+#include "driver/table_findings.h"
 #include "driver/unicode_names.h"
 #include "driver/version.h"
 #include "driver/windows_api.h"
 #include "io/file_io.h"
 #include "io/text_line.h"
+#include "rom/rom_check.h"
 
 namespace quorin {
 
@@ -26,12 +30,24 @@ constexpr char kUsage[] =
     "\n"
     "dump-rom.exe dumps the text of a Quorin ROM into text\\script.txt and\n"
     "text\\script_intro.txt, in the folder that holds dump-rom.exe, through the tables\n"
-    "table\\table_dump.txt and table\\table_intro.txt there.\n"
+    "table\\table_dump.txt and table\\table_intro.txt there. When text\\ holds your\n"
+    "translation of an earlier dump, it is carried into the new scripts.\n"
     "\n"
     "To use it, drag the ROM file (the game's .gb file) onto dump-rom.exe in Explorer.\n";
 
 constexpr SummaryNames kNames{"text\\script.txt", "text\\script_intro.txt", "table\\table_dump.txt",
                               "table\\table_intro.txt", "text\\"};
+
+// What the summary asks of the user, in the words of the drop target's folder.
+constexpr const char* kCheckTable = "Drop it onto quorin-table-check.exe for the whole list.";
+constexpr const char* kCommandPrompt =
+    "in a Command Prompt opened in this folder, run quorin-dump.exe";
+constexpr const char* kRunAgain = "drop the ROM onto dump-rom.exe again";
+constexpr const char* kUpgradeGuide = "\"Upgrading from 1.0.0\" in README.md";
+
+// The checker's findings in the tables the dump used: megabytes, in static storage.
+TableFindingsContext g_table_check;
+TableFindings g_table_findings[kJobCount];
 
 // The folders of its own that hold no ROM.
 constexpr const wchar_t* kOwnFolders[] = {L"table", L"text"};
@@ -101,6 +117,35 @@ bool in_own_folder(const wchar_t* dropped) {
   return false;
 }
 
+// What the drop target says of a dropped file that is no ROM of the game, by what it seems to be:
+// the words before its path, and what to do.
+struct NotARom {
+  FileKind kind;
+  const char* what;
+  const char* advice;
+};
+constexpr NotARom kNotARom[] = {
+    {FileKind::kEmpty, "The dropped file is empty (0 bytes), not a Game Boy ROM: ",
+     "A download or a copy may not have finished. Drop the game's ROM file (its .gb file)."},
+    {FileKind::kArchive,
+     "The dropped file is a ZIP archive (or another compressed archive), not a Game Boy ROM: ",
+     "Unpack it first (a ZIP: right-click it, Extract All), then drop the .gb file it holds onto "
+     "dump-rom.exe."},
+    {FileKind::kPicture, "The dropped file is a picture, not a Game Boy ROM: ",
+     "Drop the game's ROM file (its .gb file) onto dump-rom.exe."},
+    {FileKind::kScript, "The dropped file is a script, not a Game Boy ROM: ",
+     "dump-rom.exe writes the scripts; drop the game's ROM file (its .gb file) onto it."},
+    {FileKind::kText, "The dropped file is a text file (a table, perhaps), not a Game Boy ROM: ",
+     "Drop the game's ROM file (its .gb file) onto dump-rom.exe. Tables are checked by dropping "
+     "them onto quorin-table-check.exe."},
+    {FileKind::kShortRom, "The dropped file is a Game Boy ROM, but too short to be this game's: ",
+     "It ends before the game's last text bank does: it is another game, or a download or copy "
+     "that was cut short. Drop the game's whole ROM file (its .gb file)."},
+    {FileKind::kUnknown, "The dropped file is not a Game Boy ROM: ",
+     "Its cartridge header fails the check every Game Boy makes when it is switched on. Drop the "
+     "game's ROM file (its .gb file), unpacked and whole."},
+};
+
 // Says why nothing was written and returns the refusal's status.
 int refuse(ByteSink& out, const char* why) {
   say(why);
@@ -117,17 +162,73 @@ bool take_dropped(const char* path) {
          utf16_to_utf8(g_dropped, g_dropped_utf8, sizeof g_dropped_utf8) != kNoFit;
 }
 
-// Makes the program's own folder the working directory (g_folder names it); false when it cannot.
-bool enter_own_folder() {
+// Finds the program's own folder (g_folder names it); false when it cannot be told.
+bool find_own_folder() {
   const DWORD length = GetModuleFileNameW(nullptr, g_folder, kCommandLineUnits);
   if (length == 0 || length >= kCommandLineUnits) return false;
   wchar_t* last = std::wcsrchr(g_folder, L'\\');
   if (last == nullptr) return false;
   *last = L'\0';
+  return true;
+}
+
+// True when the program runs from a folder that Windows made while it shows a ZIP archive
+// (Explorer's "Temp1_name.zip" below the temporary folder): a folder of the path is named like a
+// ZIP, and no text\ stands beside the program.
+bool started_inside_zip() {
+  constexpr wchar_t kZip[] = L".zip";
+  constexpr size_t kZipSize = std::size(kZip) - 1;
+  std::wcscpy(g_scratch, g_folder);
+  std::wcscat(g_scratch, L"\\text");
+  const DWORD text = GetFileAttributesW(g_scratch);
+  if (text != INVALID_FILE_ATTRIBUTES && (text & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+  for (const wchar_t* end = std::wcschr(g_folder, L'\\'); end != nullptr;
+       end = std::wcschr(end + 1, L'\\')) {
+    if (end - g_folder >= static_cast<ptrdiff_t>(kZipSize) &&
+        _wcsnicmp(end - kZipSize, kZip, kZipSize) == 0)
+      return true;
+  }
+  const size_t length = std::wcslen(g_folder);
+  return length >= kZipSize && _wcsicmp(g_folder + length - kZipSize, kZip) == 0;
+}
+
+// Makes the program's own folder the working directory; false when it cannot.
+bool enter_own_folder() {
   return SetCurrentDirectoryW(g_folder) != 0;
 }
 
+// The dropped file is opened as rom: what it is, from its first bytes and its size.
+FileKind kind_of_rom(std::FILE* rom) {
+  FileRom file(rom);
+  static uint8_t head[kFileHeadSize];
+  const uint64_t size = file.size();
+  const size_t n = file.read_at(0, head, sizeof head);
+  return file_kind(head, n, size);
+}
+
+// Says that the dropped file is no ROM of the game and what to do; returns the refusal's status.
+int refuse_kind(ByteSink& out, FileKind kind) {
+  for (const NotARom& not_a_rom : kNotARom) {
+    if (not_a_rom.kind != kind) continue;
+    say(not_a_rom.what);
+    say_name(g_dropped);
+    say("\n");
+    return refuse(out, not_a_rom.advice);
+  }
+  return refuse(out, "The dropped file is not a Game Boy ROM.");
+}
+
 int drop(ToolContext& ctx, int argc, const char* const* argv, ByteSink& console, ByteSink& errors) {
+  if (!find_own_folder())
+    return refuse(console, "dump-rom.exe cannot tell which folder it was started from.");
+  if (started_inside_zip()) {
+    say("dump-rom.exe runs from a folder that Windows made while it shows the ZIP archive, not "
+        "from the unpacked folder, and its text\\ folder is not there: ");
+    say_name(g_folder);
+    return refuse(console,
+                  "\nUnpack the ZIP first (right-click it, Extract All), then drop the ROM onto "
+                  "dump-rom.exe in the unpacked folder.");
+  }
   if (argc < 2) {
     say(kUsage);
     send(console);
@@ -150,13 +251,6 @@ int drop(ToolContext& ctx, int argc, const char* const* argv, ByteSink& console,
     say_name(g_folder);
     return refuse(console, "\nMove the unpacked folder to a place you may write in.");
   }
-  if (in_own_folder(g_dropped)) {
-    say("The dropped file is one of dump-rom.exe's own tables or scripts, not a ROM: ");
-    say_name(g_dropped);
-    return refuse(console,
-                  "\nDrop the game's ROM file (its .gb file) onto dump-rom.exe instead. Tables "
-                  "are checked by dropping them onto quorin-table-check.exe.");
-  }
   std::FILE* rom = open_rom_file(g_dropped_utf8);
   if (rom == nullptr) {
     const int status = report_fatal(errors, Fatal::kNoRomFile);
@@ -166,11 +260,41 @@ int drop(ToolContext& ctx, int argc, const char* const* argv, ByteSink& console,
     send(console);
     return status;
   }
-  const RunReport report = dump_rom_file(ctx, rom, console, errors);
+  // Only a ROM of the game is dumped, wherever it lies, its own folders too; anything else is
+  // named before anything is written.
+  const FileKind kind = kind_of_rom(rom);
+  if (kind != FileKind::kRom) {
+    // It was only read: closing it cannot lose anything.
+    (void)std::fclose(rom);
+    if (in_own_folder(g_dropped)) {
+      say("The dropped file is one of dump-rom.exe's own tables or scripts, not a ROM: ");
+      say_name(g_dropped);
+      return refuse(console,
+                    "\nDrop the game's ROM file (its .gb file) onto dump-rom.exe instead. Tables "
+                    "are checked by dropping them onto quorin-table-check.exe.");
+    }
+    return refuse_kind(console, kind);
+  }
+  // A translation beside its base is carried into the new dump; anything else is dumped afresh.
+  Command command = Command::kDumpText;
+  {
+    FileWorkspace folder;
+    if (holds_translation(folder)) command = Command::kUpdateText;
+  }
+  const RunReport report = run_on_rom_file(ctx, command, 0, rom, console, errors);
   // The summary stands apart from the console lines, which end without a line break.
   say("\n\n");
   send(console);
-  (void)write_run_summary(report, kNames, console);
+  SummaryExtras extras{{nullptr, nullptr}, kCheckTable, kCommandPrompt, kRunAgain, kUpgradeGuide};
+  if (report.fatal == Fatal::kNone) {
+    // Each table the dump read is checked: an entry it lost shows in the scripts.
+    for (size_t i = 0; i < kJobCount; ++i) {
+      if (report.table_missing[i]) continue;
+      find_table_errors(g_table_check, kJobTables[i], g_table_findings[i]);
+      extras.tables[i] = &g_table_findings[i];
+    }
+  }
+  (void)write_run_summary(report, kNames, console, &extras);
   say("The folders table\\ and text\\ are those in ");
   say_name(g_folder);
   say("\n");
@@ -182,8 +306,8 @@ int drop(ToolContext& ctx, int argc, const char* const* argv, ByteSink& console,
 
 int run_drop_target(ToolContext& ctx, int argc, const char* const* argv) {
   use_binary_console();
-  FileSink console(stdout, true);
-  FileSink errors(stderr, true);
+  ConsoleSink console(stdout);
+  ConsoleSink errors(stderr);
   const int status = drop(ctx, argc, argv, console, errors);
   end_in_own_window(console, false, "");
   return status;

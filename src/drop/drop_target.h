@@ -2,7 +2,9 @@
 // dumped in the program's own folder, whatever folder it was started from, with the console lines
 // as they come and a summary in plain words; in a window of its own it then waits for a key. It
 // refuses, before anything is written, a drop of no file, of several files, of a folder, and of a
-// file of its own table\ or text\ folders.
+// file that is no Game Boy ROM of the game's size (rom_check.h), named as what it seems to be (or
+// as one of its own tables or scripts, in its table\ or text\ folders); and it refuses to run
+// from a folder Windows made while it shows the ZIP archive, which has no text\ folder.
 #pragma once
 
 namespace quorin {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "rom/game.h"
+#include "rom/rom_check.h"
 #include "support/cases.h"
 #include "support/memory_workspace.h"
 
@@ -25,10 +27,11 @@ struct Checker {
   CheckCounts counts{};
 
   // Checks text, handed over in pieces of at most `piece` bytes; returns the report.
-  std::string run(const std::string& text, size_t piece = SIZE_MAX) {
+  std::string run(const std::string& text, size_t piece = SIZE_MAX,
+                  ReportForm form = ReportForm::kLines) {
     sink.bytes.clear();
     script_begin(*out, sink);
-    check_begin(*check, "t.txt", *out);
+    check_begin(*check, "t.txt", *out, form);
     for (size_t at = 0; at < text.size(); at += piece) {
       const size_t n = std::min(piece, text.size() - at);
       check_feed(*check, reinterpret_cast<const uint8_t*>(text.data() + at), n);
@@ -464,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(
             {0, 1, 1}},
         CheckCase{
             {"IndentedCommentIsNoEntry"}, "  # 41=A\r\n\t GZ=x\r\n", kNothingLoaded, {0, 1, 0}},
-        CheckCase{{"FindingsInLineOrder"},
+        CheckCase{{"ErrorsThenWarningsInLineOrder"},
                   "41=A\r\nGZ=x\r\n42=A\r\n41=A\r\n43=\r\n",
                   not_hex("GZ", 2) + given_again(4, "41", 1) + same_text(4, "41", "42", 3),
                   {2, 1, 2}}),
@@ -509,7 +512,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{{"CrOnlyLineEndsNameLinesAsAnEditor"},
                   "// a\r41=A\n42= A\r43=B",
                   cr_only_file("it reads all lines up to an LF as one line") + swallowed_line(2) +
-                      edge_space("starts", 3) + swallowed_line(4),
+                      swallowed_line(4) + edge_space("starts", 3),
                   {1, 3, 1}},
         CheckCase{{"LoneCrEndsACommentLine"},
                   "# note\r41=A\r\n42=B\r\n",
@@ -628,6 +631,111 @@ INSTANTIATE_TEST_SUITE_P(
                   {2, 0, 1}},
         CheckCase{{"KeyFfGivenAgain"}, "FF=A\r\nFF=B\r\n", given_again(2, "FF", 1), {1, 0, 1}}),
     CaseName());
+
+// A file that is no table gets one finding that names what it is, and no other.
+std::string not_a_table(const std::string& what, const std::string& advice) {
+  return "t.txt: error: this file is " + what +
+         ", not a table, so what the dump would load from it means nothing; " + advice + "\r\n";
+}
+
+const std::string kCheckTheTables =
+    "check the two table files (table_dump.txt and table_intro.txt)";
+
+// A Game Boy ROM of `size` zero bytes whose header passes: the checksum of 25 zero bytes is 0xE7.
+std::string game_boy_rom(size_t size) {
+  std::string rom(size, '\0');
+  rom[kHeaderChecksumAt] = '\xE7';
+  return rom;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotATable, TableCheckCases,
+    testing::Values(
+        CheckCase{{"TheGamesRom"},
+                  game_boy_rom(kWholeRomSize),
+                  not_a_table("a Game Boy ROM",
+                              "give it to the dump as the ROM, and " + kCheckTheTables + " here"),
+                  {0, 1, 0}},
+        CheckCase{{"AShorterGameBoyRom"},
+                  game_boy_rom(0x8000),
+                  not_a_table("a Game Boy ROM", "give the game's ROM to the dump as the ROM, and " +
+                                                    kCheckTheTables + " here"),
+                  {0, 1, 0}},
+        CheckCase{{"AZipArchive"},
+                  BYTES("PK\x03\x04\x14\0\0\0\x08\0table_dump.txt"),
+                  not_a_table("a ZIP archive (or another compressed archive)",
+                              "unpack it first, and check the table files it holds"),
+                  {0, 1, 0}},
+        CheckCase{{"APicture"},
+                  BYTES("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR"),
+                  not_a_table("a picture", kCheckTheTables + " instead"),
+                  {0, 1, 0}},
+        // A script's lines that look like entries load as the dump would load them: the count
+        // says what the dump would make of it.
+        CheckCase{{"AScript"},
+                  "#VAR(Table, TABLE)\r\n#ADDTBL(\"quorin_table.txt\", Table)\r\n\r\n41=[LINE]\r\n",
+                  not_a_table("a script that quorin-dump wrote (or the base of one)",
+                              "the dump writes scripts through the tables: " + kCheckTheTables +
+                                  " instead"),
+                  {1, 1, 0}},
+        // A header that passes by chance does not make a UTF-16 table a ROM.
+        CheckCase{{"Utf16TableWhoseBytesPassTheChecksum"},
+                  [] {
+                    std::string text;
+                    while (text.size() < kFileHeadSize)
+                      text += BYTES(
+                          "4\0"
+                          "1\0"
+                          "=\0"
+                          "A\0"
+                          "\r\0"
+                          "\n\0");
+                    text[kHeaderChecksumAt] = static_cast<char>(
+                        header_checksum(reinterpret_cast<const uint8_t*>(text.data())));
+                    return text;
+                  }(),
+                  wide("UTF-16 (little-endian)"),
+                  {0, 1, 0}},
+        // A table is checked as a table, whatever it starts with.
+        CheckCase{
+            {"ATableThatStartsLikeAPictureName"}, "BMP=x\r\n41=A\r\n", odd_width(3), {1, 1, 0}}),
+    CaseName());
+
+// The errors come first, then the warnings, each in the order of their lines.
+TEST(TableCheck, ErrorsComeBeforeWarnings) {
+  Checker checker;
+  EXPECT_EQ(checker.run("41=A\r\n41= B\r\nTable\r\n42=C\r\nGZ=x\r\n"),
+            "t.txt:3: error: this line starts with a letter or digit but has no '=', so the dump "
+            "ignores it; write it as KEY=TEXT (for example 41=A), or start it with # if it is a "
+            "comment\r\n" +
+                not_hex("GZ", 5) + given_again(2, "41", 1) + edge_space("starts", 2) +
+                summary(2, 2, 2));
+}
+
+// For a person's window, the name once above the findings; for a front end that names the file
+// itself, the findings alone. The same findings in the same order.
+TEST(TableCheck, FormsForAWindowAndForAFrontEnd) {
+  const std::string text = "41=A\r\n41= B\r\nTable\r\n";
+  const std::string findings =
+      "- line 3: error: this line starts with a letter or digit but has no '=', so the dump "
+      "ignores it; write it as KEY=TEXT (for example 41=A), or start it with # if it is a "
+      "comment\r\n"
+      "- line 2: warning: code 41 was already given a text on line 1; this line replaces it (the "
+      "later line wins); delete the line you do not want\r\n"
+      "- line 2: warning: the text starts with a space or tab, which the dump keeps as part of it; "
+      "delete it unless you mean it\r\n";
+  Checker checker;
+  EXPECT_EQ(checker.run(text, SIZE_MAX, ReportForm::kWindow),
+            "t.txt\r\n" + findings + "1 entry, 1 error, 2 warnings\r\n");
+  EXPECT_EQ(checker.run(text, SIZE_MAX, ReportForm::kFindingsOnly), findings);
+  EXPECT_EQ(checker.counts.errors, 1u);
+  EXPECT_EQ(checker.counts.warnings, 2u);
+  // A finding about the whole file names no line.
+  EXPECT_EQ(checker.run("", SIZE_MAX, ReportForm::kWindow),
+            "t.txt\r\n- error: the file is empty, so no code gets a text from it, and the dump "
+            "writes every code as a token such as <$41>; write one entry a line, starting with its "
+            "key, for example 41=A\r\n0 entries, 1 error, 0 warnings\r\n");
+}
 
 // Lines that are fine, or whose one mistake gets one finding with its true cause.
 INSTANTIATE_TEST_SUITE_P(
@@ -787,11 +895,11 @@ TEST(TableCheck, FindingsPastTheCapAreCountedInAClosingLine) {
     text += "GZ=x\r\n";
   Checker checker;
   const std::string report = checker.run(text);
-  std::string expected = same_text(2, "42", "41", 1);
-  for (size_t i = 0; i + 1 < kFindingsShownMax; ++i)
+  // The first in the order they are written: errors, so the warning about line 2 is left out.
+  std::string expected;
+  for (size_t i = 0; i < kFindingsShownMax; ++i)
     expected += not_hex("GZ", static_cast<int>(i + 3));
-  expected += "t.txt: " + std::to_string(kPast + 1) +
-              " more findings about later lines are not shown (at most " +
+  expected += "t.txt: " + std::to_string(kPast + 1) + " more findings are not shown (at most " +
               std::to_string(kFindingsShownMax) +
               " are); correct the ones above and check the file again\r\n";
   const auto errors = static_cast<uint32_t>(kFindingsShownMax + kPast);
@@ -834,7 +942,7 @@ TEST(TableCheck, TwoHundredThousandLines) {
   EXPECT_EQ(checker.counts.errors, errors);
   EXPECT_EQ(checker.counts.warnings, warnings);
   const std::string closing = "t.txt: " + std::to_string(errors + warnings - kFindingsShownMax) +
-                              " more findings about later lines are not shown (at most " +
+                              " more findings are not shown (at most " +
                               std::to_string(kFindingsShownMax) +
                               " are); correct the ones above and check the file again\r\n";
   EXPECT_NE(

@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kCheckClean,
                      kUsage,
                      ""},
+        CheckRunCase{"WindowsHelpGivesUsage", {"/?"}, kCheckClean, kUsage, ""},
         CheckRunCase{"CleanFile",
                      {"clean.txt"},
                      kCheckClean,
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRunCase{"Findings",
                      {"bad.txt"},
                      kCheckFindings,
-                     kGivenAgain + kNoEquals + "bad.txt: 1 entry, 1 error, 1 warning\r\n",
+                     kNoEquals + kGivenAgain + "bad.txt: 1 entry, 1 error, 1 warning\r\n",
                      ""},
         CheckRunCase{"WarningAloneCounts",
                      {"warn.txt"},
@@ -99,13 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRunCase{"EveryFileInTurn",
                      {"bad.txt", "clean.txt"},
                      kCheckFindings,
-                     kGivenAgain + kNoEquals + "bad.txt: 1 entry, 1 error, 1 warning\r\n" +
+                     kNoEquals + kGivenAgain + "bad.txt: 1 entry, 1 error, 1 warning\r\n" +
                          "clean.txt: 4 entries, 0 errors, 0 warnings\r\n",
                      ""},
         CheckRunCase{"MissingFileStillChecksTheOthers",
                      {"absent.txt", "bad.txt"},
                      kCheckTrouble,
-                     kGivenAgain + kNoEquals + "bad.txt: 1 entry, 1 error, 1 warning\r\n",
+                     kNoEquals + kGivenAgain + "bad.txt: 1 entry, 1 error, 1 warning\r\n",
                      cannot_open("absent.txt")},
         CheckRunCase{"FileNamedInJapaneseIsShownByItsName",
                      {kJapaneseName},
@@ -127,8 +128,34 @@ INSTANTIATE_TEST_SUITE_P(
                      cannot_open("folder")}),
     CaseName());
 
+// In a window of its own, the checker names each file once, above its findings, with an empty
+// line between two files; a file that cannot be opened is said as on the command line.
+TEST(CheckCommandLine, WindowFormNamesEachFileOnce) {
+  static CheckRunContext ctx;
+  ToolDirectory dir;
+  dir.write_file("bad.txt", std::string("41=A\r\n41=B\r\nTable\r\n"));
+  dir.write_file("clean.txt", std::string("01=A\r\n"));
+  const std::string bad = (dir.path() / "bad.txt").string();
+  const std::string clean = (dir.path() / "clean.txt").string();
+  const std::string absent = (dir.path() / "absent.txt").string();
+  const char* argv[] = {"quorin-table-check", bad.c_str(), absent.c_str(), clean.c_str()};
+  StringSink console;
+  StringSink errors;
+  EXPECT_EQ(check_files(ctx, 4, argv, ReportForm::kWindow, console, errors), kCheckTrouble);
+  EXPECT_EQ(console.bytes,
+            bad + "\r\n" +
+                "- line 3: error: this line starts with a letter or digit but has no '=', so the "
+                "dump ignores it; write it as KEY=TEXT (for example 41=A), or start it with # if "
+                "it is a comment\r\n"
+                "- line 2: warning: code 41 was already given a text on line 1; this line replaces "
+                "it (the later line wins); delete the line you do not want\r\n"
+                "1 entry, 1 error, 1 warning\r\n\r\n" +
+                clean + "\r\n1 entry, 0 errors, 0 warnings\r\n");
+  EXPECT_EQ(errors.bytes, cannot_open(absent));
+}
+
 // The indented block that follows the README's line holding `marker` (after one empty line),
-// without its indent, one string a line.
+// without its indent, one string a line; an empty line inside it too.
 std::vector<std::string> readme_block(const std::string& marker) {
   std::ifstream in(test_path("QUORIN_README"), std::ios::binary);
   std::string line;
@@ -136,18 +163,30 @@ std::vector<std::string> readme_block(const std::string& marker) {
   }
   std::vector<std::string> block;
   if (!std::getline(in, line) || !line.empty()) return block;
-  while (std::getline(in, line) && line.rfind("    ", 0) == 0)
+  while (std::getline(in, line)) {
+    if (line.empty()) {
+      if (!std::getline(in, line) || line.rfind("    ", 0) != 0) break;
+      block.push_back("");
+    } else if (line.rfind("    ", 0) != 0) {
+      break;
+    }
     block.push_back(line.substr(4));
+  }
   return block;
 }
 
-// The README shows a table and what the checker prints for it (with a UTF-16 intro table): the
-// checker prints exactly that.
+// The README shows a table and what the checker shows for it (with a UTF-16 intro table), on
+// the command line and in a window of its own: the checker shows exactly that, under the names the
+// README gives its files.
 TEST(CheckCommandLine, ReadmeExampleIsWhatTheCheckerPrints) {
-  const std::vector<std::string> table = readme_block("For this `table/table_dump.txt`:");
-  const std::vector<std::string> printed = readme_block("it prints:");
+  struct Example {
+    const char* marker;  // the README's line before the example
+    ReportForm form;
+    std::string dump_name;  // the names the example shows
+    std::string intro_name;
+  };
+  const std::vector<std::string> table = readme_block("this `table_dump.txt`:");
   ASSERT_FALSE(table.empty());
-  ASSERT_FALSE(printed.empty());
   std::string dump_table;
   for (const std::string& line : table)
     dump_table += line + "\r\n";
@@ -155,17 +194,45 @@ TEST(CheckCommandLine, ReadmeExampleIsWhatTheCheckerPrints) {
   std::string intro_table = "\xFF\xFE";
   for (char c : std::string("// intro\r\n00= \r\n"))
     intro_table += std::string{c, '\0'};
-  std::string expected;
-  for (const std::string& line : printed)
-    expected += line + "\r\n";
   ToolDirectory dir;
   dir.write_file("table/table_dump.txt", dump_table);
   dir.write_file("table/table_intro.txt", intro_table);
-  const ToolRun run = dir.run_program(test_path("QUORIN_TABLE_CHECK_EXE"),
-                                      {"table/table_dump.txt", "table/table_intro.txt"});
-  EXPECT_EQ(run.status, kCheckFindings);
-  EXPECT_EQ(run.out, expected);
-  EXPECT_EQ(run.err, "");
+  const Example examples[] = {
+      {"it prints:", ReportForm::kLines, "table/table_dump.txt", "table/table_intro.txt"},
+      {"the window shows:", ReportForm::kWindow, "C:\\quorin\\table\\table_dump.txt",
+       "C:\\quorin\\table\\table_intro.txt"},
+  };
+  for (const Example& example : examples) {
+    SCOPED_TRACE(example.marker);
+    const std::vector<std::string> printed = readme_block(example.marker);
+    ASSERT_FALSE(printed.empty());
+    std::string expected;
+    for (const std::string& line : printed)
+      expected += line + "\r\n";
+    std::string shown;
+    if (example.form == ReportForm::kLines) {
+      const ToolRun run = dir.run_program(test_path("QUORIN_TABLE_CHECK_EXE"),
+                                          {"table/table_dump.txt", "table/table_intro.txt"});
+      EXPECT_EQ(run.status, kCheckFindings);
+      EXPECT_EQ(run.err, "");
+      shown = run.out;
+    } else {
+      static CheckRunContext ctx;
+      const std::string dump_path = (dir.path() / "table" / "table_dump.txt").string();
+      const std::string intro_path = (dir.path() / "table" / "table_intro.txt").string();
+      const char* argv[] = {"quorin-table-check", dump_path.c_str(), intro_path.c_str()};
+      StringSink console;
+      StringSink errors;
+      EXPECT_EQ(check_files(ctx, 3, argv, example.form, console, errors), kCheckFindings);
+      EXPECT_EQ(errors.bytes, "");
+      // The window names each file by the path it was given.
+      shown = console.bytes;
+      for (const auto& [path, name] :
+           {std::pair{dump_path, example.dump_name}, std::pair{intro_path, example.intro_name}})
+        shown.replace(shown.find(path), path.size(), name);
+    }
+    EXPECT_EQ(shown, expected);
+  }
 }
 
 // A table read through a pipe is checked from its first byte: the test that the name is no

@@ -273,7 +273,7 @@ TEST(ScriptKeeping, KilledAtAnyMomentLeavesEachScriptWholeOldOrNew) {
   std::uniform_int_distribution<int64_t> moment(0, whole.count() * 6 / 5);
   int killed = 0;
   for (int i = 0; i < kKills; ++i) {
-    fs::remove_all(dir.path() / "text");
+    dir.remove("text");
     put_text_files(dir, earlier);
     std::atomic<bool> running{true};
     std::atomic<bool> missing{false};
@@ -329,23 +329,26 @@ TEST(ScriptKeeping, KilledAtAnyMomentLeavesEachScriptWholeOldOrNew) {
 
 #ifdef _WIN32
 
-// Another program holds the earlier script open without letting it be deleted, as an editor may:
-// the new script cannot be put in place. The run stops with the write error and leaves the
-// earlier script as it was and nothing else.
+// Another program holds the earlier script open without letting it be deleted, as an editor may
+// (and without letting it be written, as an office program does): the new script cannot be put in
+// place. The run stops with the write error and leaves the earlier script as it was and nothing
+// else: no kept copy, which could not be taken back while the script is held.
 TEST(ScriptKeeping, ScriptHeldOpenByAnotherProgramStaysAsItWas) {
-  ToolDirectory dir;
-  dir.write_file("game.gb", zero_rom());
-  put_text_files(dir, {{"script.txt", "held"}});
-  HANDLE held = CreateFileW((dir.path() / "text" / "script.txt").c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  const ToolRun run = dir.run_once({"DUMP_TEXT", "game.gb"});
-  CloseHandle(held);
-  EXPECT_EQ(run.status, kFailureStatus);
-  EXPECT_EQ(run.out, table_not_found("table//table_dump.txt") + empty_banks_console());
-  EXPECT_EQ(run.err, "ERROR - TEXT write failed\r\n");
-  EXPECT_EQ(text_files(dir), (Files{{"script.txt", "held"}}));
+  for (const DWORD sharing : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}, DWORD{FILE_SHARE_READ}}) {
+    SCOPED_TRACE(sharing);
+    ToolDirectory dir;
+    dir.write_file("game.gb", zero_rom());
+    put_text_files(dir, {{"script.txt", "held"}});
+    HANDLE held = CreateFileW((dir.path() / "text" / "script.txt").c_str(), GENERIC_READ, sharing,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const ToolRun run = dir.run_once({"DUMP_TEXT", "game.gb"});
+    CloseHandle(held);
+    EXPECT_EQ(run.status, kFailureStatus);
+    EXPECT_EQ(run.out, table_not_found("table//table_dump.txt") + empty_banks_console());
+    EXPECT_EQ(run.err, "ERROR - TEXT write failed\r\n");
+    EXPECT_EQ(text_files(dir), (Files{{"script.txt", "held"}}));
+  }
 }
 
 #else

@@ -47,8 +47,11 @@ TEST_P(RunSummary, SaysWhatHappened) {
   EXPECT_EQ(summary_of(report), GetParam().summary);
 }
 
-void keep(KeptScript& kept, const char* path) {
+// Keeps a script under path in set `set`, with its base or without.
+void keep(KeptScript& kept, const char* path, uint32_t set = 1, bool with_base = false) {
   std::strcpy(kept.path, path);
+  kept.set = set;
+  kept.with_base = with_base;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,15 +85,16 @@ INSTANTIATE_TEST_SUITE_P(
                         "check that the ROM is this game's.\r\n"},
         SummaryCase{"KeptScripts",
                     [](RunReport& r) {
-                      keep(r.kept[0], "text//script.3.txt");
-                      keep(r.kept[1], "text//script_intro.1.txt");
+                      keep(r.kept[0], "text//script.3.txt", 3, true);
+                      keep(r.kept[1], "text//script_intro.3.txt", 3, false);
                     },
                     "Done: both scripts are written, text\\script.txt and "
                     "text\\script_intro.txt.\r\n"
-                    "Your earlier text\\script.txt had other text: it is kept as "
-                    "text\\script.3.txt.\r\n"
-                    "Your earlier text\\script_intro.txt had other text: it is kept as "
-                    "text\\script_intro.1.txt.\r\n"},
+                    "Your translation in text\\script.txt is kept as text\\script.3.txt, with its "
+                    "base; the new script does not hold it.\r\n"
+                    "text\\script_intro.txt had no base beside it to tell your changes by, so it "
+                    "is kept as text\\script_intro.3.txt: it may hold your translation, which the "
+                    "new script does not.\r\n"},
         SummaryCase{"EverythingToCheckInOrder",
                     [](RunReport& r) {
                       r.rom_size = 0;
@@ -107,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "- 8 banks or intro blocks stop early at a byte that cannot stand in the "
                         "game's text (the [LAYER2] lines above), so part of the text is missing: "
                         "check that the ROM is this game's.\r\n"
-                        "Your earlier text\\script_intro.txt had other text: it is kept as "
-                        "text\\script_intro.2.txt.\r\n"},
+                        "text\\script_intro.txt had no base beside it to tell your changes by, so "
+                        "it is kept as text\\script_intro.2.txt: it may hold your translation, "
+                        "which the new script does not.\r\n"},
         SummaryCase{"NoTextDir",
                     [](RunReport& r) {
                       r.script_written[0] = r.script_written[1] = false;
@@ -142,9 +147,148 @@ INSTANTIATE_TEST_SUITE_P(
                     "Only text\\script.txt was written: text\\script_intro.txt could not be "
                     "written whole or put in place: is the disk full, or is the script open in "
                     "another program? The intro script you had is as it was.\r\n"
-                    "Your earlier text\\script.txt had other text: it is kept as "
-                    "text\\script.1.txt.\r\n"}),
+                    "text\\script.txt had no base beside it to tell your changes by, so it is "
+                    "kept as text\\script.1.txt: it may hold your translation, which the new "
+                    "script does not.\r\n"}),
     CaseName());
+
+// A front end's own words, and the checker's findings in its tables.
+const SummaryExtras kNoTables{
+    {nullptr, nullptr}, "Drop it onto the checker.", "run it as", "drop it again", "the guide"};
+
+std::string summary_with(const RunReport& report, const SummaryExtras& extras) {
+  StringSink out;
+  EXPECT_TRUE(write_run_summary(report, kNames, out, &extras));
+  return out.bytes;
+}
+
+// Findings with `errors` errors, the first `shown` of them written out, and `warnings` warnings.
+TableFindings findings_of(uint32_t errors, uint32_t warnings, const std::string& shown_lines,
+                          uint32_t shown) {
+  TableFindings t{};
+  t.checked = true;
+  t.errors = errors;
+  t.warnings = warnings;
+  t.errors_shown = shown;
+  t.errors_size = shown_lines.size();
+  std::memcpy(t.errors_text, shown_lines.data(), shown_lines.size());
+  return t;
+}
+
+const std::string kSpaceError =
+    "- line 4: error: there is a space or tab between the key and '=', so the dump ignores this "
+    "line\r\n";
+const std::string kUtf16Error = "- error: the file is saved as UTF-16 (little-endian)\r\n";
+
+// A table error is named in the summary, and "Done" is said only without one; warnings alone are
+// told after it.
+TEST(RunSummary, NamesEachTableError) {
+  const TableFindings dump = findings_of(7, 3, kSpaceError + kSpaceError, 2);
+  const TableFindings intro = findings_of(1, 0, kUtf16Error, 1);
+  const TableFindings warned = findings_of(0, 4, "", 0);
+  const TableFindings clean = findings_of(0, 0, "", 0);
+  struct Case {
+    const char* name;
+    const TableFindings* dump;
+    const TableFindings* intro;
+    std::string summary;
+  };
+  const std::string errors_of_both =
+      "- table\\table_dump.txt has 7 errors, entries the dump loses or damages, so the script "
+      "shows their codes wrong or as codes such as <$41>:\r\n"
+      "  " +
+      kSpaceError + "  " + kSpaceError +
+      "  - and 5 more errors\r\n"
+      "  It has 3 warnings too. Drop it onto the checker.\r\n"
+      "- table\\table_intro.txt has 1 error, entries the dump loses or damages, so the script "
+      "shows their codes wrong or as codes such as <$41>:\r\n"
+      "  " +
+      kUtf16Error + "  Drop it onto the checker.\r\n";
+  const Case cases[] = {
+      {"Errors", &dump, &intro, kWritten + errors_of_both},
+      {"WarningsAlone", &warned, &clean,
+       "Done: both scripts are written, text\\script.txt and text\\script_intro.txt.\r\n"
+       "table\\table_dump.txt has 4 warnings: entries the dump keeps, but probably not as you "
+       "meant them. Drop it onto the checker.\r\n"},
+      {"NotChecked", nullptr, &clean,
+       "Done: both scripts are written, text\\script.txt and text\\script_intro.txt.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SummaryExtras extras = kNoTables;
+    extras.tables[0] = c.dump;
+    extras.tables[1] = c.intro;
+    EXPECT_EQ(summary_with(clean_run(), extras), c.summary);
+  }
+}
+
+// A run that carried a translation says what became of it, per script, and where the review list
+// is; the translator's scripts kept as a set, and how to carry from them again.
+TEST(RunSummary, SaysWhatACarryDid) {
+  RunReport report = clean_run();
+  report.carried = true;
+  report.carry[0] = CarryCounts{42, 40, 8, 2, 1};
+  report.carry[1] = CarryCounts{};
+  keep(report.kept[0], "text//script.4.txt", 4, true);
+  EXPECT_EQ(summary_with(report, kNoTables),
+            "Your translation is carried into new scripts, text\\script.txt and "
+            "text\\script_intro.txt, but check them:\r\n"
+            "- text\\script.txt: 40 translated strings carried, 8 of them to review, 2 not "
+            "placed, 1 note (your lines between the strings); all listed in "
+            "text\\script.review.txt.\r\n"
+            "- text\\script_intro.txt: nothing translated to carry.\r\n"
+            "To review: a translation whose original text is not the same in the new dump. Not "
+            "placed: a translation the new dump has no place for, to put in by hand.\r\n"
+            "Your text\\script.txt as it was is kept as text\\script.4.txt, with its base.\r\n"
+            "To carry from it again: run it as UPDATE_TEXT game.gb 4 (your ROM's name or full "
+            "path in place of game.gb).\r\n");
+  // All placed, nothing to review: done.
+  report.carry[0] = CarryCounts{40, 40, 0, 0, 0};
+  report.carry[1] = CarryCounts{3, 3, 0, 0, 0};
+  keep(report.kept[1], "text//script_intro.4.txt", 4, true);
+  EXPECT_EQ(summary_with(report, kNoTables),
+            "Done: your translation is carried into new scripts, text\\script.txt and "
+            "text\\script_intro.txt.\r\n"
+            "- text\\script.txt: 40 translated strings carried, 0 of them to review, 0 not "
+            "placed.\r\n"
+            "- text\\script_intro.txt: 3 translated lines carried, 0 of them to review, 0 not "
+            "placed.\r\n"
+            "Your text\\script.txt as it was is kept as text\\script.4.txt, with its base.\r\n"
+            "Your text\\script_intro.txt as it was is kept as text\\script_intro.4.txt, with "
+            "its base.\r\n"
+            "To carry from them again: run it as UPDATE_TEXT game.gb 4 (your ROM's name or full "
+            "path in place of game.gb).\r\n");
+}
+
+// A dump that set the translator's work aside says how to bring it back: from a set with its
+// base by UPDATE_TEXT, from a script without a base by putting it back.
+TEST(RunSummary, SaysHowToBringKeptWorkBack) {
+  RunReport report = clean_run();
+  keep(report.kept[0], "text//script.2.txt", 2, true);
+  keep(report.kept[1], "text//script_intro.2.txt", 2, false);
+  EXPECT_EQ(summary_with(report, kNoTables),
+            "Done: both scripts are written, text\\script.txt and text\\script_intro.txt.\r\n"
+            "Your translation in text\\script.txt is kept as text\\script.2.txt, with its base; "
+            "the new script does not hold it.\r\n"
+            "text\\script_intro.txt had no base beside it to tell your changes by, so it is kept "
+            "as text\\script_intro.2.txt: it may hold your translation, which the new script "
+            "does not.\r\n"
+            "To carry it into the new scripts: run it as UPDATE_TEXT game.gb 2 (your ROM's name "
+            "or full path in place of game.gb).\r\n"
+            "If the ROM and the tables are still those it was dumped with, put it back in place of "
+            "the new script and drop it again: the translation is then carried into a new dump. If "
+            "not, see the guide.\r\n");
+}
+
+// UPDATE_TEXT refused: nothing written, and the ERROR line says why.
+TEST(RunSummary, SaysThatACarryWasRefused) {
+  RunReport report{};
+  report.fatal = Fatal::kRefused;
+  EXPECT_EQ(summary_with(report, kNoTables),
+            "Nothing was written: text\\ holds your translation, which is carried into every new "
+            "dump, and this time it could not be: the ERROR line above says why and what to do. "
+            "Then drop it again. Your scripts are as they were.\r\n");
+}
 
 // The job sequence fills the report the summary is written from.
 TEST(RunSummary, TheJobSequenceReportsWhatItDid) {

@@ -91,16 +91,23 @@ TEST(Guides, ExplainEveryLineTheToolPrints) {
   }
 }
 
-// What a Linux user types, and what only the source folder holds.
-TEST(Guides, TheArchiveGuideSpeaksToWindowsUsersOnly) {
-  for (const char* guide :
-       {test_path("QUORIN_QUICKSTART_TXT"), test_path("QUORIN_WINDOWS_GUIDE")}) {
-    std::string text = bytes_of(guide);
+// Every text of the archive speaks to a Windows user: none holds what a Linux user types, what
+// only a Linux shell or a programmer knows, or what only the source folder holds.
+TEST(Guides, TheArchiveTextsSpeakToWindowsUsersOnly) {
+  const std::string tables = test_path("QUORIN_EXAMPLE_TABLES");
+  const std::string tables_dump = tables + "/table_dump.txt";
+  const std::string tables_intro = tables + "/table_intro.txt";
+  for (const char* shipped :
+       {test_path("QUORIN_QUICKSTART_TXT"), test_path("QUORIN_WINDOWS_GUIDE"), test_path("QUORIN_WINDOWS_CHANGELOG"),
+        tables_dump.c_str(), tables_intro.c_str()}) {
+    std::string text = bytes_of(shipped);
+    ASSERT_FALSE(text.empty()) << shipped;
     for (char& c : text)
       c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* word :
-         {"linux", "quickstart demo", "./", "~/", "apt-get", "sudo", "cmake", "docs/", "bashrc"})
-      EXPECT_EQ(text.find(word), std::string::npos) << guide << " has " << word;
+    for (const char* word : {"<(", "standard output", "standard error", "cmake", "src/", "docs/",
+                             "tests/", "linux", "quickstart demo", "./", "~/", "apt-get", "sudo",
+                             "bashrc", "pipe", "socket", "contributor", "sample rom", "demo"})
+      EXPECT_EQ(text.find(word), std::string::npos) << shipped << " has " << word;
   }
 }
 
@@ -129,32 +136,52 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-TEST(Guides, EveryLinkOfTheArchiveGuideResolvesInsideTheArchive) {
-  const std::string text = bytes_of(test_path("QUORIN_WINDOWS_GUIDE"));
-  std::set<std::string> anchors;
-  for (const std::string& line : lines_of(text)) {
-    const size_t level = line.find_first_not_of('#');
-    if (level > 0 && level != std::string::npos && line[level] == ' ')
-      anchors.insert(anchor_of(line.substr(level + 1)));
-  }
-  // The archive's files that a guide may link to (cmake/windows_package.cmake).
+// Every link of the archive's guide and change log leads to one of the file's own headings, a
+// heading of the guide, or a file of the archive.
+TEST(Guides, EveryLinkOfTheArchiveTextsResolvesInsideTheArchive) {
+  // The anchors of the headings of a text.
+  const auto anchors_of = [](const std::string& text) {
+    std::set<std::string> anchors;
+    for (const std::string& line : lines_of(text)) {
+      const size_t level = line.find_first_not_of('#');
+      if (level > 0 && level != std::string::npos && line[level] == ' ')
+        anchors.insert(anchor_of(line.substr(level + 1)));
+    }
+    return anchors;
+  };
+  const std::set<std::string> guide_anchors = anchors_of(bytes_of(test_path("QUORIN_WINDOWS_GUIDE")));
+  // The archive's files that a text may link to (cmake/windows_package.cmake).
   const std::set<std::string> members = {"QUICKSTART.txt",
                                          "README.md",
                                          "CHANGELOG.md",
                                          "quorin-dump.html",
                                          "examples/table/table_dump.txt",
                                          "examples/table/table_intro.txt"};
-  size_t links = 0;
-  for (size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 2)) {
-    const std::string target = text.substr(at + 2, text.find(')', at) - at - 2);
-    ++links;
-    if (target[0] == '#') {
-      EXPECT_TRUE(anchors.count(target.substr(1)) == 1) << target;
-    } else {
-      EXPECT_TRUE(members.count(target) == 1) << target;
+  for (const char* shipped : {test_path("QUORIN_WINDOWS_GUIDE"), test_path("QUORIN_WINDOWS_CHANGELOG")}) {
+    SCOPED_TRACE(shipped);
+    const std::string text = bytes_of(shipped);
+    const std::set<std::string> own_anchors = anchors_of(text);
+    for (size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 2)) {
+      const std::string target = text.substr(at + 2, text.find(')', at) - at - 2);
+      const size_t hash = target.find('#');
+      if (hash == 0) {
+        EXPECT_TRUE(own_anchors.count(target.substr(1)) == 1) << target;
+      } else if (hash != std::string::npos) {
+        EXPECT_EQ(target.substr(0, hash), "README.md") << target;
+        EXPECT_TRUE(guide_anchors.count(target.substr(hash + 1)) == 1) << target;
+      } else {
+        EXPECT_TRUE(members.count(target) == 1) << target;
+      }
     }
   }
-  EXPECT_GT(links, 0u) << "the guide's links were not found";
+  EXPECT_NE(bytes_of(test_path("QUORIN_WINDOWS_GUIDE")).find("]("), std::string::npos)
+      << "the guide's links were not found";
+}
+
+// What the summary of dump-rom.exe sends its user to read in the guide is there.
+TEST(Guides, TheGuideHasWhatTheDropTargetPointsTo) {
+  const std::string guide = bytes_of(test_path("QUORIN_WINDOWS_GUIDE"));
+  EXPECT_NE(guide.find("\r\n### Upgrading from 1.0.0\r\n"), std::string::npos);
 }
 
 // The change log's newest version is the one the build names (the CMake project's), which every

@@ -284,6 +284,14 @@ std::string path_from_file(const std::string& name) {
       return line.substr(name.size() + 1);
   }
   return "";
+// Removes path with all it holds. Read-only files (the bases) are made writable first: Windows
+// deletes no read-only file.
+void remove_writable(const fs::path& path, std::error_code& error) {
+  if (fs::is_directory(path, error)) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path, error))
+      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, error);
+  }
+  fs::remove_all(path, error);
 }
 
 }  // namespace
@@ -318,7 +326,7 @@ ToolDirectory::ToolDirectory(const std::string& working_folder) {
     top_ = fs::temp_directory_path() /
            ("quorin-test-" + std::to_string(process_id()) + "-" + std::to_string(counter++));
     std::error_code ignored;
-    fs::remove_all(top_, ignored);
+    remove_writable(top_, ignored);
   } while (fs::exists(top_));
   path_ = working_folder.empty() ? top_ : top_ / utf8_path(working_folder);
   fs::create_directories(path_);
@@ -326,7 +334,13 @@ ToolDirectory::ToolDirectory(const std::string& working_folder) {
 
 ToolDirectory::~ToolDirectory() {
   std::error_code ignored;
-  fs::remove_all(top_, ignored);
+  remove_writable(top_, ignored);
+}
+
+void ToolDirectory::remove(const std::string& relative) const {
+  std::error_code error;
+  remove_writable(path_ / utf8_path(relative), error);
+  if (error) throw std::runtime_error("could not remove " + relative + ": " + error.message());
 }
 
 void ToolDirectory::write_file(const std::string& relative, const std::string& bytes) const {

@@ -42,6 +42,8 @@ class ToolDirectory {
   // The bytes of a file below the directory; empty when it does not exist.
   std::string read_file(const std::string& relative) const;
   bool exists(const std::string& relative) const;
+  // Removes a file or folder below the directory with all it holds, read-only files too.
+  void remove(const std::string& relative) const;
   // Runs the tool here with the given arguments (each passed as one word), twice: once with its
   // streams apart and once with them together, which fills `console` too.
   ToolRun run(const std::vector<std::string>& args) const;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "rom/rom_check.h"
 #include "support/expected.h"
 #include "support/expected_headers.h"
 #include "support/memory_sinks.h"
@@ -21,8 +22,14 @@ std::string below(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+void put_valid_header(std::vector<uint8_t>& rom) {
+  rom[kHeaderChecksumAt] = header_checksum(rom.data());
+}
+
 std::vector<uint8_t> zero_rom() {
-  return std::vector<uint8_t>(kRomSize, 0x00);
+  std::vector<uint8_t> rom(kRomSize, 0x00);
+  put_valid_header(rom);
+  return rom;
 }
 
 std::string zero_rom_console() {
@@ -48,6 +55,7 @@ void lay_out_whole_run(const ToolDirectory& dir, const std::string& rom_path,
   put_bytes(rom, 0x4C000, {0x02, 0x40, 0xC5});
   // Intro block 3 stops at 0xC3 after one byte.
   put_bytes(rom, 0x10CD5, {0x01, 0xC3});
+  put_valid_header(rom);
   dir.write_file(rom_path, rom);
   dir.write_file(below(folder, "table/table_dump.txt"),
                  std::string("01=A\r\n02=B\r\nF0=[LINE]\r\nFA01=[Potion]\r\n"));

@@ -10,7 +10,12 @@
 
 namespace quorin::test {
 
-// A whole ROM of zero bytes: every bank has an empty pointer table, every intro byte is 0x00.
+// Gives rom (at least its header long) the checksum its header needs to pass the check every
+// Game Boy makes at power-on. The header lies in the first bank, which no dump reads.
+void put_valid_header(std::vector<uint8_t>& rom);
+
+// A whole ROM of zero bytes with a valid header: every bank has an empty pointer table, every
+// intro byte is 0x00.
 std::vector<uint8_t> zero_rom();
 // The console (standard output) of a run over zero_rom() without tables.
 std::string zero_rom_console();
@@ -18,7 +23,8 @@ std::string zero_rom_console();
 std::string zero_rom_main_script();
 std::string zero_rom_intro_script();
 
-// Writes the ROM at rom_path and table/ and an empty text/ in folder, all below dir.
+// Writes the ROM (with a valid header) at rom_path and table/ and an empty text/ in folder, all
+// below dir.
 void lay_out_whole_run(const ToolDirectory& dir, const std::string& rom_path,
                        const std::string& folder = "");
 // The console (standard output) of the run.
