@@ -98,8 +98,8 @@ TEST(Guides, TheArchiveTextsSpeakToWindowsUsersOnly) {
   const std::string tables_dump = tables + "/table_dump.txt";
   const std::string tables_intro = tables + "/table_intro.txt";
   for (const char* shipped :
-       {test_path("QUORIN_QUICKSTART_TXT"), test_path("QUORIN_WINDOWS_GUIDE"), test_path("QUORIN_WINDOWS_CHANGELOG"),
-        tables_dump.c_str(), tables_intro.c_str()}) {
+       {test_path("QUORIN_QUICKSTART_TXT"), test_path("QUORIN_WINDOWS_GUIDE"),
+        test_path("QUORIN_WINDOWS_CHANGELOG"), tables_dump.c_str(), tables_intro.c_str()}) {
     std::string text = bytes_of(shipped);
     ASSERT_FALSE(text.empty()) << shipped;
     for (char& c : text)
@@ -149,7 +149,8 @@ TEST(Guides, EveryLinkOfTheArchiveTextsResolvesInsideTheArchive) {
     }
     return anchors;
   };
-  const std::set<std::string> guide_anchors = anchors_of(bytes_of(test_path("QUORIN_WINDOWS_GUIDE")));
+  const std::set<std::string> guide_anchors =
+      anchors_of(bytes_of(test_path("QUORIN_WINDOWS_GUIDE")));
   // The archive's files that a text may link to (cmake/windows_package.cmake).
   const std::set<std::string> members = {"QUICKSTART.txt",
                                          "README.md",
@@ -157,7 +158,8 @@ TEST(Guides, EveryLinkOfTheArchiveTextsResolvesInsideTheArchive) {
                                          "quorin-dump.html",
                                          "examples/table/table_dump.txt",
                                          "examples/table/table_intro.txt"};
-  for (const char* shipped : {test_path("QUORIN_WINDOWS_GUIDE"), test_path("QUORIN_WINDOWS_CHANGELOG")}) {
+  for (const char* shipped :
+       {test_path("QUORIN_WINDOWS_GUIDE"), test_path("QUORIN_WINDOWS_CHANGELOG")}) {
     SCOPED_TRACE(shipped);
     const std::string text = bytes_of(shipped);
     const std::set<std::string> own_anchors = anchors_of(text);

@@ -284,6 +284,8 @@ std::string path_from_file(const std::string& name) {
       return line.substr(name.size() + 1);
   }
   return "";
+}
+
 // Removes path with all it holds. Read-only files (the bases) are made writable first: Windows
 // deletes no read-only file.
 void remove_writable(const fs::path& path, std::error_code& error) {
