@@ -47,7 +47,8 @@ void check_job(RunContext& ctx, CheckContext& check, Workspace& workspace, size_
   const char* script_path = kJobScripts[job];
   char base[kFilePathSize];
   char review[kFilePathSize];
-  if (!base_path(script_path, base, sizeof base) || !review_path(script_path, review, sizeof review))
+  if (!base_path(script_path, base, sizeof base) ||
+      !review_path(script_path, review, sizeof review))
     return;
   // The insertion table, or the dump's table read the other way.
   const char* table_name = nullptr;

@@ -2,9 +2,9 @@
 //
 // The first byte chooses the script (main or intro) and whether the new dump is the base's own or a
 // ROM's whose second bank lost its string. The rest is the translator's script. It is laid against
-// the base (the dump of a small ROM with a cut string and cut intro blocks, made once), carried into
-// the new dump, and checked as CHECK_TEXT checks it. Nothing may read or write out of bounds (the
-// sanitizers tell), and on every input:
+// the base (the dump of a small ROM with a cut string and cut intro blocks, made once), carried
+// into the new dump, and checked as CHECK_TEXT checks it. Nothing may read or write out of bounds
+// (the sanitizers tell), and on every input:
 // - carried + not placed = translated, and the carry's own count of translated units is the
 //   alignment's;
 // - a script that is exactly the base carries nothing and writes the new dump byte for byte;
@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)script_flush(s.review);
     require(counts.carried + counts.not_placed == counts.translated);
     require(counts.translated == translated_units(a));
-    const bool unedited = size - 1 == base.size() && std::memcmp(data + 1, base.data(), base.size()) == 0;
+    const bool unedited =
+        size - 1 == base.size() && std::memcmp(data + 1, base.data(), base.size()) == 0;
     if (unedited) require(counts.translated == 0 && out.bytes == fresh && review.bytes.empty());
   }
 
