@@ -385,7 +385,8 @@ inline constexpr NotATableWords kNotATableWords[] = {
      "check the two table files (table_dump.txt and table_intro.txt) instead"},
     {FileKind::kScript, "a script that quorin-dump wrote (or the base of one)",
      "the dump writes scripts through the tables: check the two table files (table_dump.txt and "
-     "table_intro.txt) instead"},
+     "table_intro.txt) instead; to check an edited script before it goes into the game, run "
+     "quorin-dump with CHECK_TEXT and the ROM in the folder that holds text"},
 };
 
 // The words for a file of kind `kind`; nullptr when a file of that kind may be a table.

@@ -1,5 +1,7 @@
 #include "driver/check_job.h"
 
+#include <cstring>
+
 #include "check/carry.h"
 #include "driver/placement.h"
 #include "driver/script_names.h"
@@ -41,6 +43,34 @@ void report_bad_lines(ScriptWriter& out, const char* path, const InsertionTable&
 }
 
 }  // namespace
+
+void DigestSink::begin_job(size_t job) {
+  job_ = job;
+  size_ = 0;
+  digest_.errors_shown[job] = 0;
+  digest_.progress[job][0] = '\0';
+}
+
+bool DigestSink::write(const uint8_t* data, size_t n) {
+  constexpr char kError[] = ": error: ";
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<char>(data[i]);
+    if (c == '\r') continue;
+    if (c != '\n') {
+      // A longer line is cut: the summary shows where it is, the check tells it whole.
+      if (size_ + 1 < kDigestLineMax) line_[size_++] = c;
+      continue;
+    }
+    line_[size_] = '\0';
+    // The check's last line for a script is its line of progress.
+    std::memcpy(digest_.progress[job_], line_, size_ + 1);
+    uint32_t& shown = digest_.errors_shown[job_];
+    if (shown < kScriptErrorsShownMax && std::strstr(line_, kError) != nullptr)
+      std::memcpy(digest_.errors[job_][shown++], line_, size_ + 1);
+    size_ = 0;
+  }
+  return true;
+}
 
 void check_job(RunContext& ctx, CheckContext& check, Workspace& workspace, size_t job,
                ScriptWriter& out, CheckTextReport& report) {

@@ -24,6 +24,31 @@ inline constexpr const char* kInsertionTablePaths[kJobCount][2] = {
     {"quorin_intro.txt", "table//quorin_intro.txt"},
 };
 
+// The check's own lines a summary in plain words gives: for each script, its first errors and its
+// line of progress, each line cut at kDigestLineMax bytes.
+inline constexpr uint32_t kScriptErrorsShownMax = 3;
+inline constexpr size_t kDigestLineMax = 512;
+struct CheckDigest {
+  uint32_t errors_shown[kJobCount];
+  char errors[kJobCount][kScriptErrorsShownMax][kDigestLineMax];
+  char progress[kJobCount][kDigestLineMax];
+};
+
+// Takes the lines a check writes for one script at a time into a digest.
+class DigestSink final : public ByteSink {
+ public:
+  explicit DigestSink(CheckDigest& digest) : digest_(digest) {}
+  // The lines from now on are those of job's script.
+  void begin_job(size_t job);
+  bool write(const uint8_t* data, size_t n) override;
+
+ private:
+  CheckDigest& digest_;
+  size_t job_ = 0;
+  char line_[kDigestLineMax] = {};
+  size_t size_ = 0;
+};
+
 // Everything the check works with besides the dump's context. Megabytes: each entry point owns one
 // in static storage and passes it down.
 struct CheckContext {
@@ -33,6 +58,7 @@ struct CheckContext {
   InsertionTable dump;   // the job's dump table, to name what clashes
   ScriptCheck check;
   ScriptWriter out;
+  CheckDigest digest;  // UPDATE_TEXT: what its check of each new script found, in the check's words
 };
 
 // Checks both scripts against the ROM of ctx (ctx.rom set) and writes the findings and the lines of

@@ -87,7 +87,8 @@ struct RunReport {
   uint32_t differing[kJobCount];   // BASE_TEXT: units of each script that differ from the base
   bool script_there[kJobCount];    // BASE_TEXT: the script is there to compare with
   bool check_run;                  // CHECK_TEXT ran
-  CheckTextReport checked;         // CHECK_TEXT: what it found
+  bool update_checked;             // UPDATE_TEXT checked its new scripts
+  CheckTextReport checked;         // CHECK_TEXT, or UPDATE_TEXT's check: what it found
 };
 
 // The exit status of the run the report tells of: CHECK_TEXT's is kCheckTextFindings when it

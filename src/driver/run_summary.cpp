@@ -184,6 +184,57 @@ int put_table_errors(Summary& s, const SummaryNames& names, const SummaryExtras&
   return checks;
 }
 
+// A line for each new script that UPDATE_TEXT's check finds errors in, with its first errors in
+// the check's words; returns how many.
+int put_script_errors(Summary& s, const RunReport& report, const SummaryNames& names,
+                      const SummaryExtras& extras) {
+  int checks = 0;
+  for (size_t i = 0; i < kJobCount; ++i) {
+    const ScriptCheckCounts& counts = report.checked.counts[i];
+    if (counts.errors == 0) continue;
+    ++checks;
+    line_text(s, "- ");
+    line_text(s, script_of(names, i));
+    line_text(s, " has ");
+    put_count(s, counts.errors, " error", " errors");
+    line_text(s, " that the insertion would stumble on (the check of CHECK_TEXT):\n");
+    const uint32_t shown = extras.checked->errors_shown[i];
+    for (uint32_t k = 0; k < shown; ++k) {
+      line_text(s, "  ");
+      line_text(s, extras.checked->errors[i][k]);
+      line_text(s, "\n");
+    }
+    if (counts.errors > shown) {
+      line_text(s, "  - and ");
+      put_count(s, counts.errors - shown, " more error", " more errors");
+      line_text(s, "\n");
+    }
+    line_text(s, "  For the whole list, ");
+    line_text(s, extras.command_prompt);
+    line_text(s, " CHECK_TEXT game.gb (your ROM's name or full path in place of game.gb).\n");
+  }
+  return checks;
+}
+
+// The check's line of progress of each new script, and its warnings when it finds no error.
+void put_script_progress(Summary& s, const RunReport& report, const SummaryNames& names,
+                         const SummaryExtras& extras) {
+  for (size_t i = 0; i < kJobCount; ++i) {
+    const ScriptCheckCounts& counts = report.checked.counts[i];
+    line_text(s, extras.checked->progress[i]);
+    line_text(s, "\n");
+    if (counts.errors == 0 && counts.warnings > 0) {
+      line_text(s, "  ");
+      line_text(s, script_of(names, i));
+      line_text(s, " has ");
+      put_count(s, counts.warnings, " warning", " warnings");
+      line_text(s, ": text the insertion writes, but probably not as you meant it. To see them, ");
+      line_text(s, extras.command_prompt);
+      line_text(s, " CHECK_TEXT game.gb.\n");
+    }
+  }
+}
+
 // A line for each table with warnings and no error: kept entries, probably not as meant.
 void put_table_warnings(Summary& s, const SummaryNames& names, const SummaryExtras& extras) {
   for (size_t i = 0; i < kJobCount; ++i) {
@@ -334,7 +385,10 @@ bool write_run_summary(const RunReport& report, const SummaryNames& names, ByteS
     bool listed = false;
     const bool not_placed = report.carried && put_carries(checks, report, names, &listed);
     int to_check = put_checks(checks, report, names);
+    const bool scripts_checked =
+        extras != nullptr && extras->checked != nullptr && report.update_checked;
     if (extras != nullptr) to_check += put_table_errors(checks, names, *extras);
+    if (scripts_checked) to_check += put_script_errors(checks, report, names, *extras);
     if (listed) line_text(checks, kReviewWords);
     const bool clean = to_check == 0 && !not_placed;
     if (report.carried) {
@@ -349,6 +403,7 @@ bool write_run_summary(const RunReport& report, const SummaryNames& names, ByteS
     line_text(s, clean ? ".\n" : ", but check them:\n");
     line_bytes(s, checks.bytes, checks.length);
     if (extras != nullptr) put_table_warnings(s, names, *extras);
+    if (scripts_checked) put_script_progress(s, report, names, *extras);
   }
   put_kept_scripts(s, report, names, extras);
   return send_line(out, s);

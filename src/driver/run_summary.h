@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "driver/check_job.h"
 #include "driver/job.h"
 #include "driver/table_findings.h"
 #include "io/byte_io.h"
@@ -11,7 +12,8 @@
 namespace quorin {
 
 // The most a summary takes, with every line it can have (the errors of both tables too).
-inline constexpr size_t kSummarySize = 4096 + 2 * kErrorsTextSize;
+inline constexpr size_t kSummarySize =
+    4096 + 2 * kErrorsTextSize + kJobCount * (kScriptErrorsShownMax + 1) * (kDigestLineMax + 4);
 
 // How a front end names the tool's files to its user, such as "text\script.txt" and, for a kept
 // script's file name, the folder before it, "text\".
@@ -32,13 +34,16 @@ struct SummaryExtras {
   const char* command_prompt;              // where to run a command of quorin-dump
   const char* run_again;                   // how to run the same again
   const char* upgrade_guide;               // where the guide tells how to carry an older script
+  const CheckDigest* checked;  // UPDATE_TEXT's check of the new scripts in its words; nullptr: none
 };
 
 // Writes the summary of the run that report tells of to out, each line ended by a line break: a
 // first line that says whether the scripts were written (and whether a translation was carried
 // into them) and "Done" only when there is nothing to check; then a line for each script's carry,
-// each thing to check (a table error the checker finds among them) and the tables' warnings; then
-// where each earlier script was kept and, with extras, how to carry it back. Returns out's result.
+// each thing to check (a table error the checker finds among them, a script that UPDATE_TEXT's
+// check finds errors in) and the tables' warnings; then what the check of each new script says;
+// then where each earlier script was kept and, with extras, how to carry it back. Returns out's
+// result.
 bool write_run_summary(const RunReport& report, const SummaryNames& names, ByteSink& out,
                        const SummaryExtras* extras = nullptr);
 

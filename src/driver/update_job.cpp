@@ -352,13 +352,15 @@ RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& wor
       return abandon(ctx, workspace, report, errors, Fatal::kWriteFailed);
     }
     if (check != nullptr) {
-      // The findings themselves are CHECK_TEXT's to show.
-      class Discard final : public ByteSink {
-       public:
-        bool write(const uint8_t* /*data*/, size_t /*n*/) override { return true; }
-      } nothing;
-      script_begin(check->out, nothing);
+      // The findings themselves are CHECK_TEXT's to show; a summary gives the first errors.
+      DigestSink digest(check->digest);
+      digest.begin_job(i);
+      script_begin(check->out, digest);
       check_job(ctx, *check, workspace, i, check->out, checked);
+      (void)script_flush(check->out);
+      report.checked.counts[i] = checked.counts[i];
+      report.checked.table_is_dump[i] = checked.table_is_dump[i];
+      report.update_checked = true;
     }
     report_update(*ctx.console, f, kind, counts, check != nullptr ? &checked.counts[i] : nullptr);
   }

@@ -278,14 +278,15 @@ int drop(ToolContext& ctx, int argc, const char* const* argv, ByteSink& console,
   // A translation beside its base is carried into the new dump; anything else is dumped afresh.
   Command command = Command::kDumpText;
   {
-    FileWorkspace folder;
+    FileWorkspace folder(ctx.blocks);
     if (holds_translation(folder)) command = Command::kUpdateText;
   }
   const RunReport report = run_on_rom_file(ctx, command, 0, rom, console, errors);
   // The summary stands apart from the console lines, which end without a line break.
   say("\n\n");
   send(console);
-  SummaryExtras extras{{nullptr, nullptr}, kCheckTable, kCommandPrompt, kRunAgain, kUpgradeGuide};
+  SummaryExtras extras{{nullptr, nullptr}, kCheckTable,   kCommandPrompt,
+                       kRunAgain,          kUpgradeGuide, &ctx.check.digest};
   if (report.fatal == Fatal::kNone) {
     // Each table the dump read is checked: an entry it lost shows in the scripts.
     for (size_t i = 0; i < kJobCount; ++i) {

@@ -676,7 +676,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "#VAR(Table, TABLE)\r\n#ADDTBL(\"quorin_table.txt\", Table)\r\n\r\n41=[LINE]\r\n",
                   not_a_table("a script that quorin-dump wrote (or the base of one)",
                               "the dump writes scripts through the tables: " + kCheckTheTables +
-                                  " instead"),
+                                  " instead; to check an edited script before it goes into the "
+                                  "game, run quorin-dump with CHECK_TEXT and the ROM in the folder "
+                                  "that holds text"),
                   {1, 1, 0}},
         // A header that passes by chance does not make a UTF-16 table a ROM.
         CheckCase{{"Utf16TableWhoseBytesPassTheChecksum"},

@@ -446,5 +446,31 @@ TEST(CheckText, UneditedDumpsOfRandomRomsHaveNoError) {
   }
 }
 
+// A digest keeps the first errors of each script and its last line, its line of progress, whatever
+// the pieces the lines come in; a longer line is cut.
+TEST(CheckDigest, FirstErrorsAndTheLineOfProgress) {
+  const auto digest = std::make_unique<CheckDigest>();
+  DigestSink sink(*digest);
+  const std::string long_error = "s:9: error: " + std::string(kDigestLineMax * 2, 'x');
+  std::string lines;
+  for (int i = 1; i <= 5; ++i)
+    lines += "s:" + std::to_string(i) + ": warning: w\r\ns:" + std::to_string(i) + ": error: e\r\n";
+  lines += "s: 1 of 2 strings translated\r\n";
+  sink.begin_job(0);
+  for (size_t at = 0; at < lines.size(); at += 7)
+    ASSERT_TRUE(sink.write(reinterpret_cast<const uint8_t*>(lines.data() + at),
+                           std::min<size_t>(7, lines.size() - at)));
+  sink.begin_job(1);
+  const std::string second = long_error + "\r\nt: progress\r\n";
+  ASSERT_TRUE(sink.write(reinterpret_cast<const uint8_t*>(second.data()), second.size()));
+  EXPECT_EQ(digest->errors_shown[0], kScriptErrorsShownMax);
+  EXPECT_STREQ(digest->errors[0][0], "s:1: error: e");
+  EXPECT_STREQ(digest->errors[0][2], "s:3: error: e");
+  EXPECT_STREQ(digest->progress[0], "s: 1 of 2 strings translated");
+  EXPECT_EQ(digest->errors_shown[1], 1u);
+  EXPECT_EQ(std::string(digest->errors[1][0]), long_error.substr(0, kDigestLineMax - 1));
+  EXPECT_STREQ(digest->progress[1], "t: progress");
+}
+
 }  // namespace
 }  // namespace quorin::test

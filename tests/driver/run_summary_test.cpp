@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "driver/run_context.h"
@@ -153,8 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // A front end's own words, and the checker's findings in its tables.
-const SummaryExtras kNoTables{
-    {nullptr, nullptr}, "Drop it onto the checker.", "run it as", "drop it again", "the guide"};
+const SummaryExtras kNoTables{{nullptr, nullptr}, "Drop it onto the checker.",
+                              "run it as",        "drop it again",
+                              "the guide",        nullptr};
 
 std::string summary_with(const RunReport& report, const SummaryExtras& extras) {
   StringSink out;
@@ -220,6 +222,44 @@ TEST(RunSummary, NamesEachTableError) {
     extras.tables[1] = c.intro;
     EXPECT_EQ(summary_with(clean_run(), extras), c.summary);
   }
+}
+
+// The check of the new scripts: a script with errors is named with its first errors in the
+// check's words and how to see them all, and no "Done" is said; warnings alone are told after the
+// first line; the line of progress of each script is given as the check wrote it.
+TEST(RunSummary, NamesTheErrorsOfTheNewScripts) {
+  const auto digest = std::make_unique<CheckDigest>();
+  const std::string error = "text//script.txt:25: error: the string has no end code";
+  const std::string main_progress =
+      "text//script.txt: 1 of 3 strings translated (33.3%), 0 to review, 5 errors, 0 warnings";
+  const std::string intro_progress =
+      "text//script_intro.txt: 0 of 35 lines translated (0.0%), 0 to review, 0 errors, 2 warnings";
+  std::memcpy(digest->errors[0][0], error.c_str(), error.size() + 1);
+  std::memcpy(digest->errors[0][1], error.c_str(), error.size() + 1);
+  digest->errors_shown[0] = 2;
+  std::memcpy(digest->progress[0], main_progress.c_str(), main_progress.size() + 1);
+  std::memcpy(digest->progress[1], intro_progress.c_str(), intro_progress.size() + 1);
+  RunReport report = clean_run();
+  report.update_checked = true;
+  report.checked.counts[0].errors = 5;
+  report.checked.counts[1].warnings = 2;
+  SummaryExtras extras = kNoTables;
+  extras.checked = digest.get();
+  EXPECT_EQ(summary_with(report, extras),
+            kWritten +
+                "- text\\script.txt has 5 errors that the insertion would stumble on (the check "
+                "of CHECK_TEXT):\r\n  " +
+                error + "\r\n  " + error +
+                "\r\n  - and 3 more errors\r\n"
+                "  For the whole list, run it as CHECK_TEXT game.gb (your ROM's name or full path "
+                "in place of game.gb).\r\n" +
+                main_progress + "\r\n" + intro_progress +
+                "\r\n  text\\script_intro.txt has 2 warnings: text the insertion writes, but "
+                "probably not as you meant it. To see them, run it as CHECK_TEXT game.gb.\r\n");
+  // A run without the check says nothing of it.
+  report.update_checked = false;
+  EXPECT_EQ(summary_with(report, extras),
+            "Done: both scripts are written, text\\script.txt and text\\script_intro.txt.\r\n");
 }
 
 // A run that carried a translation says what became of it, per script, and where the review list

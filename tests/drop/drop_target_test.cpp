@@ -346,16 +346,32 @@ TEST(DropTarget, CarriesATranslationIntoTheNewDump) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
             console.substr(0, intro_start) + kept_line("text//script.txt", "text//script.1.txt") +
-                update_line("text//script.txt", false, {1, 1, 0, 0}) + console.substr(intro_start) +
-                update_line("text//script_intro.txt", true, {0, 0, 0, 0}) +
+                update_line("text//script.txt", false, {1, 1, 0, 0}, 1) +
+                console.substr(intro_start) +
+                update_line("text//script_intro.txt", true, {0, 0, 0, 0}, 0) +
                 "\r\n\r\nYour translation is carried into new scripts, text\\script.txt and "
                 "text\\script_intro.txt, but check them:\r\n"
                 "- text\\script.txt: 1 translated string carried, 1 of them to review, 0 not "
                 "placed; all listed in text\\script.review.txt.\r\n"
                 "- text\\script_intro.txt: nothing translated to carry.\r\n" +
                 faults +
+                "- text\\script.txt has 1 error that the insertion would stumble on (the check of "
+                "CHECK_TEXT):\r\n"
+                "  text//script.txt:25: error: in the string of //[038006 = 0000], no entry of "
+                "table//table_dump.txt writes \"\xC3\x81\", so the insertion cannot write this "
+                "text; give the table an entry for it, or write the text with the table's "
+                "letters\r\n"
+                "  For the whole list, in a Command Prompt opened in this folder, run "
+                "quorin-dump.exe CHECK_TEXT game.gb (your ROM's name or full path in place of "
+                "game.gb).\r\n"
                 "To review: a translation whose original text is not the same in the new dump. "
                 "Not placed: a translation the new dump has no place for, to put in by hand.\r\n"
+                "text//script.txt: 1 of 3 strings translated (33.3%), 1 to review, 1 error, 0 "
+                "warnings; written back through table//table_dump.txt read the other way, as "
+                "there is no insertion table\r\n"
+                "text//script_intro.txt: 0 of 35 lines translated (0.0%), 0 to review, 0 errors, "
+                "0 warnings; written back through table//table_intro.txt read the other way, as "
+                "there is no insertion table\r\n"
                 "Your text\\script.txt as it was is kept as text\\script.1.txt, with its base.\r\n"
                 "To carry from it again: in a Command Prompt opened in this folder, run "
                 "quorin-dump.exe UPDATE_TEXT game.gb 1 (your ROM's name or full path in place of "
@@ -375,7 +391,7 @@ TEST(DropTarget, CarriesATranslationIntoTheNewDump) {
   EXPECT_NE(run.out.find("- text\\script.txt: 1 translated string carried, 0 of them to review, "
                          "0 not placed.\r\n- text\\script_intro.txt: nothing translated to "
                          "carry.\r\n" +
-                         faults + folder.folder_line()),
+                         faults),
             std::string::npos);
   EXPECT_EQ(folder.dir.read_file(main), carried);
   EXPECT_FALSE(folder.dir.exists(kPackage + "/text/script.2.txt"));

@@ -129,13 +129,20 @@ std::string units(uint32_t n, bool intro) {
 
 }  // namespace
 
-std::string update_line(const std::string& script, bool intro, const UpdateCounts& counts) {
+std::string update_line(const std::string& script, bool intro, const UpdateCounts& counts,
+                        int findings) {
   const uint32_t n = counts.carried;
-  return "\r\nUPDATE " + script + ": " + std::to_string(n) + " translated " +
-         (intro ? (n == 1 ? "line" : "lines") : (n == 1 ? "string" : "strings")) + " carried, " +
-         std::to_string(counts.review) + " of them to review (" + stem(script) + ".review.txt), " +
-         std::to_string(counts.not_placed) + " not placed, " + std::to_string(counts.notes) +
-         (counts.notes == 1 ? " note" : " notes");
+  std::string line = "\r\nUPDATE " + script + ": " + std::to_string(n) + " translated " +
+                     (intro ? (n == 1 ? "line" : "lines") : (n == 1 ? "string" : "strings")) +
+                     " carried, " + std::to_string(counts.review) + " of them to review (" +
+                     stem(script) + ".review.txt), " + std::to_string(counts.not_placed) +
+                     " not placed, " + std::to_string(counts.notes) +
+                     (counts.notes == 1 ? " note" : " notes");
+  if (findings >= 0) {
+    line += ", " + std::to_string(findings) + (findings == 1 ? " finding" : " findings") +
+            (findings > 0 ? " (CHECK_TEXT shows them)" : "");
+  }
+  return line;
 }
 
 std::string base_line(const std::string& script, bool intro, uint32_t differing, uint32_t count) {

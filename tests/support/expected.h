@@ -75,7 +75,9 @@ struct UpdateCounts {
   uint32_t not_placed;
   uint32_t notes;
 };
-std::string update_line(const std::string& script, bool intro, const UpdateCounts& counts);
+// findings: the count of the check's findings the line ends with; -1 for a run without the check.
+std::string update_line(const std::string& script, bool intro, const UpdateCounts& counts,
+                        int findings = -1);
 // What BASE_TEXT found: "\r\nBASE BASE: D of N strings of SCRIPT differ from it".
 std::string base_line(const std::string& script, bool intro, uint32_t differing, uint32_t units);
 // The heading of a section of a review list, the first in the list or not.
