@@ -43,7 +43,7 @@ constexpr const char* kCheckTable = "Drop it onto quorin-table-check.exe for the
 constexpr const char* kCommandPrompt =
     "in a Command Prompt opened in this folder, run quorin-dump.exe";
 constexpr const char* kRunAgain = "drop the ROM onto dump-rom.exe again";
-constexpr const char* kUpgradeGuide = "\"Upgrading from 1.0.0\" in README.md";
+constexpr const char* kUpgradeGuide = "\"Upgrading from 1.0.0 or 1.1.0\" in README.md";
 
 // The checker's findings in the tables the dump used: megabytes, in static storage.
 TableFindingsContext g_table_check;

@@ -271,7 +271,8 @@ TEST(DropTarget, SummaryOfEachOutcome) {
            "text\\script.1.txt: it may hold your translation, which the new script does not.\r\n"
            "If the ROM and the tables are still those it was dumped with, put it back in place of "
            "the new script and drop the ROM onto dump-rom.exe again: the translation is then "
-           "carried into a new dump. If not, see \"Upgrading from 1.0.0\" in README.md.\r\n",
+           "carried into a new dump. If not, see \"Upgrading from 1.0.0 or 1.1.0\" in "
+           "README.md.\r\n",
        ""},
       {"TableErrorsAreNamed",
        [](const DropFolder& f) {

@@ -77,6 +77,22 @@ const std::string kConsoleLines[] = {
     kept_line("text//script.txt", "text//script.1.txt").substr(2),
 };
 
+// The lines of the carry and of the check, which the README explains in their own sections.
+TEST(Guides, TheReadmeExplainsTheCarryAndTheCheck) {
+  for (const char* guide : {test_path("QUORIN_README"), test_path("QUORIN_WINDOWS_GUIDE")}) {
+    const std::string text = bytes_of(guide);
+    for (const std::string& line :
+         {update_line("text//script.txt", false, {40, 8, 0, 0}, 0).substr(2),
+          std::string("BASE text//script.dump.txt: 40 of 2,400 strings of text//script.txt "
+                      "differ from it"),
+          std::string("text//script.txt: 40 of 2,400 strings translated (1.7%), 8 to review, 0 "
+                      "errors, 0 warnings"),
+          std::string("UPDATE_TEXT game.gb 2"), std::string("CHECK_TEXT game.gb"),
+          std::string("BASE_TEXT game.gb")})
+      EXPECT_NE(text.find(line), std::string::npos) << guide << " lacks " << line;
+  }
+}
+
 TEST(Guides, ExplainEveryLineTheToolPrints) {
   for (const char* guide : {test_path("QUORIN_QUICKSTART_TXT"), test_path("QUORIN_README"),
                             test_path("QUORIN_WINDOWS_GUIDE")}) {
@@ -183,7 +199,7 @@ TEST(Guides, EveryLinkOfTheArchiveTextsResolvesInsideTheArchive) {
 // What the summary of dump-rom.exe sends its user to read in the guide is there.
 TEST(Guides, TheGuideHasWhatTheDropTargetPointsTo) {
   const std::string guide = bytes_of(test_path("QUORIN_WINDOWS_GUIDE"));
-  EXPECT_NE(guide.find("\r\n### Upgrading from 1.0.0\r\n"), std::string::npos);
+  EXPECT_NE(guide.find("\r\n### Upgrading from 1.0.0 or 1.1.0\r\n"), std::string::npos);
 }
 
 // The change log's newest version is the one the build names (the CMake project's), which every
