@@ -379,18 +379,6 @@ TEST(CheckText, ClashingEntriesOfTheInsertionTable) {
       << console;
 }
 
-// A table that gives every byte a text of its own, "{xx}": written back, every text is its own
-// bytes again.
-std::string distinct_table() {
-  std::string text;
-  for (int code = 0; code < 0x100; ++code) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%02X={%02x}\r\n", code, code);
-    text += line;
-  }
-  return text;
-}
-
 // A ROM of random bytes with a pointer table in each text bank: runs of equal pointers, now and
 // then a byte that stops the dump inside a string or at the very first byte of a bank's last
 // string (the last bank's, at the end of the script), a string that runs into the part of the

@@ -10,6 +10,7 @@
 #include "rom/pointer_dump.h"
 #include "support/dump_fixture.h"
 #include "support/expected.h"
+#include "support/plain_dump.h"
 
 namespace quorin::test {
 namespace {
@@ -17,17 +18,6 @@ namespace {
 constexpr size_t kRomSize = 0x50000;
 constexpr uint32_t kBank = 0x38000;
 constexpr uint32_t kBankBase = kBank - 0x4000;
-
-// A table that maps every byte to its own text "{xx}" in lower case, distinct from every token.
-std::string distinct_table() {
-  std::string text;
-  for (int code = 0; code < 0x100; ++code) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%02X={%02x}\r\n", code, code);
-    text += line;
-  }
-  return text;
-}
 
 // Reads one string body back into bytes: "{xx}" and "<$XX>" are one byte each; a line break
 // after a line-break code is layout. Returns the position after the blank line that closes it.

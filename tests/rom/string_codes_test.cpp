@@ -13,6 +13,7 @@
 #include "rom/pointer_dump.h"
 #include "support/cases.h"
 #include "support/dump_fixture.h"
+#include "support/plain_dump.h"
 
 namespace quorin::test {
 namespace {
@@ -60,17 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         BytesCase{{"PairHeadInTheLastByteTakesFF"}, {0xFD}, 0xFFFF, {0xFD, 0xFF, 0xFF}, false}),
     CaseName());
-
-// A table that gives every byte a text of its own, "{xx}", which no token looks like.
-std::string distinct_table() {
-  std::string text;
-  for (int code = 0; code < 0x100; ++code) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%02X={%02x}\r\n", code, code);
-    text += line;
-  }
-  return text;
-}
 
 // The bytes a body of the dump through distinct_table() stands for, from `at` to its blank line
 // or, cut short, to the next line that is no part of it.

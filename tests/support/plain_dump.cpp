@@ -1,6 +1,7 @@
 #include "support/plain_dump.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "support/expected.h"
 
@@ -98,6 +99,16 @@ PlainDump plain_dump_bank(const std::vector<uint8_t>& rom, const CharacterTable&
   return ::testing::AssertionFailure()
          << "sizes " << got.size() << " and " << want.size() << ", first difference at " << at
          << ": got \"" << got.substr(at, 40) << "\", want \"" << want.substr(at, 40) << "\"";
+}
+
+std::string distinct_table() {
+  std::string text;
+  for (int code = 0; code < 0x100; ++code) {
+    char line[16];
+    std::snprintf(line, sizeof line, "%02X={%02x}\r\n", code, code);
+    text += line;
+  }
+  return text;
 }
 
 std::string random_table(std::mt19937& random) {

@@ -27,6 +27,9 @@ PlainDump plain_dump_bank(const std::vector<uint8_t>& rom, const CharacterTable&
 ::testing::AssertionResult same_bytes(const std::string& got, const std::string& want);
 // A random table: most text bytes have one to 39 letters, some control codes and pair keys too.
 std::string random_table(std::mt19937& random);
+// A table that gives every byte a text of its own, "{xx}" in lower case, which no token looks
+// like: written back, every text is its own byte again.
+std::string distinct_table();
 // The bytes of one string: text bytes with now and then a control code and its arguments, then
 // an end code. Arguments are small so that pointers onto them land on other text codes.
 std::vector<uint8_t> random_string_bytes(std::mt19937& random, size_t codes);
