@@ -368,6 +368,16 @@ int put_checks(Summary& s, const RunReport& report, const SummaryNames& names) {
   return checks;
 }
 
+// The front end's own lines of things to check, byte for byte; returns how many.
+int put_front_end_checks(Summary& s, const SummaryExtras& extras) {
+  int checks = 0;
+  for (const char* c = extras.front_end_checks; c != nullptr && *c != '\0'; ++c) {
+    if (*c == '\n') ++checks;
+  }
+  if (checks > 0) line_bytes(s, extras.front_end_checks, std::strlen(extras.front_end_checks));
+  return checks;
+}
+
 }  // namespace
 
 bool write_run_summary(const RunReport& report, const SummaryNames& names, ByteSink& out,
@@ -389,13 +399,16 @@ bool write_run_summary(const RunReport& report, const SummaryNames& names, ByteS
         extras != nullptr && extras->checked != nullptr && report.update_checked;
     if (extras != nullptr) to_check += put_table_errors(checks, names, *extras);
     if (scripts_checked) to_check += put_script_errors(checks, report, names, *extras);
+    if (extras != nullptr) to_check += put_front_end_checks(checks, *extras);
     if (listed) line_text(checks, kReviewWords);
     const bool clean = to_check == 0 && !not_placed;
     if (report.carried) {
       line_text(s, clean ? "Done: your translation is carried into new scripts, "
                          : "Your translation is carried into new scripts, ");
     } else {
-      line_text(s, clean ? "Done: both scripts are written, " : "Both scripts are written, ");
+      line_text(s, clean ? "Done: both scripts are " : "Both scripts are ");
+      line_text(s, names.scripts_are);
+      line_text(s, ", ");
     }
     line_text(s, names.main_script);
     line_text(s, " and ");

@@ -23,6 +23,9 @@ struct SummaryNames {
   const char* dump_table;
   const char* intro_table;
   const char* script_folder;
+  // What the scripts are once the run wrote them: "written" where they are files now, "ready"
+  // where they still wait to be saved.
+  const char* scripts_are;
 };
 
 // What a front end adds to its summary: the table checker's findings in each job's table (main
@@ -35,6 +38,9 @@ struct SummaryExtras {
   const char* run_again;                   // how to run the same again
   const char* upgrade_guide;               // where the guide tells how to carry an older script
   const CheckDigest* checked;  // UPDATE_TEXT's check of the new scripts in its words; nullptr: none
+  // The front end's own things to check, each a line "- ...\r\n" (nullptr or "": none), written as
+  // they are; each counts as one, so "Done" is not said with any.
+  const char* front_end_checks;
 };
 
 // Writes the summary of the run that report tells of to out, each line ended by a line break: a

@@ -47,27 +47,27 @@ class FirstLines final : public ByteSink {
   bool full_ = false;
 };
 
-}  // namespace
-
-void find_table_errors(TableFindingsContext& ctx, const char* path, TableFindings& findings) {
+// Findings of no check: nothing found, nothing read.
+void clear(TableFindings& findings) {
   findings.checked = false;
   findings.errors = 0;
   findings.warnings = 0;
   findings.errors_shown = 0;
   findings.errors_size = 0;
-  std::FILE* file = open_readable_file(path);
-  if (file == nullptr) return;
-  FileSource source(file);
+}
+
+}  // namespace
+
+void find_source_errors(TableFindingsContext& ctx, ByteSource& source, TableFindings& findings) {
+  clear(findings);
   FirstLines lines(findings);
   script_begin(ctx.writer, lines);
   // The check's name is never written in this form.
-  check_begin(ctx.check, path, ctx.writer, ReportForm::kFindingsOnly);
+  check_begin(ctx.check, "", ctx.writer, ReportForm::kFindingsOnly);
   const FeedEnd end = feed_blocks(source, ctx.block, [&](const uint8_t* bytes, size_t n) {
     check_feed(ctx.check, bytes, n);
     return true;
   });
-  // The file was only read: closing it cannot lose anything.
-  (void)std::fclose(file);
   if (end != FeedEnd::kEnd) return;
   const CheckCounts counts = check_end(ctx.check);
   // Into memory: the writer cannot fail.
@@ -78,6 +78,16 @@ void find_table_errors(TableFindingsContext& ctx, const char* path, TableFinding
   // The errors come first: the lines kept before the first warning are errors.
   findings.errors_shown = lines.lines() < counts.errors ? lines.lines() : counts.errors;
   findings.errors_size = lines.size_of_first(findings.errors_shown);
+}
+
+void find_table_errors(TableFindingsContext& ctx, const char* path, TableFindings& findings) {
+  clear(findings);
+  std::FILE* file = open_readable_file(path);
+  if (file == nullptr) return;
+  FileSource source(file);
+  find_source_errors(ctx, source, findings);
+  // The file was only read: closing it cannot lose anything.
+  (void)std::fclose(file);
 }
 
 }  // namespace quorin

@@ -37,4 +37,8 @@ struct TableFindingsContext {
 // findings; findings.checked is false when the file could not be read to its end.
 void find_table_errors(TableFindingsContext& ctx, const char* path, TableFindings& findings);
 
+// The same for a table read from source (its first byte on), such as one a front end holds in
+// memory; findings.checked is false when source fails before its end.
+void find_source_errors(TableFindingsContext& ctx, ByteSource& source, TableFindings& findings);
+
 }  // namespace quorin

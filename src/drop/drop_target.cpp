@@ -35,8 +35,12 @@ constexpr char kUsage[] =
     "\n"
     "To use it, drag the ROM file (the game's .gb file) onto dump-rom.exe in Explorer.\n";
 
-constexpr SummaryNames kNames{"text\\script.txt", "text\\script_intro.txt", "table\\table_dump.txt",
-                              "table\\table_intro.txt", "text\\"};
+constexpr SummaryNames kNames{"text\\script.txt",
+                              "text\\script_intro.txt",
+                              "table\\table_dump.txt",
+                              "table\\table_intro.txt",
+                              "text\\",
+                              "written"};
 
 // What the summary asks of the user, in the words of the drop target's folder.
 constexpr const char* kCheckTable = "Drop it onto quorin-table-check.exe for the whole list.";
@@ -285,8 +289,8 @@ int drop(ToolContext& ctx, int argc, const char* const* argv, ByteSink& console,
   // The summary stands apart from the console lines, which end without a line break.
   say("\n\n");
   send(console);
-  SummaryExtras extras{{nullptr, nullptr}, kCheckTable,   kCommandPrompt,
-                       kRunAgain,          kUpgradeGuide, &ctx.check.digest};
+  SummaryExtras extras{{nullptr, nullptr}, kCheckTable,       kCommandPrompt, kRunAgain,
+                       kUpgradeGuide,      &ctx.check.digest, nullptr};
   if (report.fatal == Fatal::kNone) {
     // Each table the dump read is checked: an entry it lost shows in the scripts.
     for (size_t i = 0; i < kJobCount; ++i) {

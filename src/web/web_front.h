@@ -42,6 +42,7 @@ enum Channel : int {
 
 // What quorin_dump returns besides the tool's exit status (0 or -1).
 inline constexpr int kDumpStopped = 1;
+inline constexpr int kDumpRefused = 2;  // the ROM is no ROM: nothing was dumped
 
 // The last part of a path, after its last '/'.
 constexpr const char* file_name_of(const char* path) {
@@ -53,13 +54,26 @@ constexpr const char* file_name_of(const char* path) {
 }
 
 // The page names the tool's files by their names alone: the scripts are downloads, the tables
-// whatever files the user chose for them.
+// whatever files the user chose for them. A script the page made is ready, not yet saved.
 inline constexpr SummaryNames kPageNames = {
     file_name_of(kMainScriptPath),
     file_name_of(kIntroScriptPath),
     file_name_of(kDumpTablePath),
     file_name_of(kIntroTablePath),
     "",
+    "ready",
+};
+
+// The page's words for what a summary asks of its user (the table checker's findings, the command
+// line); its own checks are added per run.
+inline constexpr SummaryExtras kPageExtras = {
+    {nullptr, nullptr},
+    "Its findings are shown under \"2. The tables checked\" above.",
+    "on the command line, run quorin-dump",
+    "press Dump again",
+    "the README",
+    nullptr,
+    nullptr,
 };
 
 // The role of a file called `name` (UTF-8): a table when it is named as the dump names the table

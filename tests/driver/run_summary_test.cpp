@@ -14,8 +14,12 @@
 namespace quorin::test {
 namespace {
 
-const SummaryNames kNames{"text\\script.txt", "text\\script_intro.txt", "table\\table_dump.txt",
-                          "table\\table_intro.txt", "text\\"};
+const SummaryNames kNames{"text\\script.txt",
+                          "text\\script_intro.txt",
+                          "table\\table_dump.txt",
+                          "table\\table_intro.txt",
+                          "text\\",
+                          "written"};
 
 // A run that wrote both scripts of a whole ROM with both tables and no fault.
 RunReport clean_run() {
@@ -154,9 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // A front end's own words, and the checker's findings in its tables.
-const SummaryExtras kNoTables{{nullptr, nullptr}, "Drop it onto the checker.",
-                              "run it as",        "drop it again",
-                              "the guide",        nullptr};
+const SummaryExtras kNoTables{{nullptr, nullptr},
+                              "Drop it onto the checker.",
+                              "run it as",
+                              "drop it again",
+                              "the guide",
+                              nullptr,
+                              nullptr};
 
 std::string summary_with(const RunReport& report, const SummaryExtras& extras) {
   StringSink out;
@@ -222,6 +230,30 @@ TEST(RunSummary, NamesEachTableError) {
     extras.tables[1] = c.intro;
     EXPECT_EQ(summary_with(clean_run(), extras), c.summary);
   }
+}
+
+// A front end's own things to check are named after the tables' errors, each counted, so that
+// "Done" is not said; and the scripts are what the front end's names call them.
+TEST(RunSummary, NamesTheFrontEndsOwnChecks) {
+  const TableFindings clean = findings_of(0, 0, "", 0);
+  SummaryExtras extras = kNoTables;
+  extras.tables[0] = extras.tables[1] = &clean;
+  const std::string done =
+      "Done: both scripts are written, text\\script.txt and text\\script_intro.txt.\r\n";
+  for (const char* none : {static_cast<const char*>(nullptr), ""}) {
+    extras.front_end_checks = none;
+    EXPECT_EQ(summary_with(clean_run(), extras), done);
+  }
+  extras.front_end_checks = "- One file is in both slots.\r\n- Another thing.\r\n";
+  EXPECT_EQ(summary_with(clean_run(), extras),
+            kWritten + "- One file is in both slots.\r\n- Another thing.\r\n");
+  SummaryNames ready = kNames;
+  ready.scripts_are = "ready";
+  StringSink out;
+  extras.front_end_checks = nullptr;
+  EXPECT_TRUE(write_run_summary(clean_run(), ready, out, &extras));
+  EXPECT_EQ(out.bytes,
+            "Done: both scripts are ready, text\\script.txt and text\\script_intro.txt.\r\n");
 }
 
 // The check of the new scripts: a script with errors is named with its first errors in the

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/memory_sinks.h"
 #include "support/tool_runner.h"
 
 namespace quorin::test {
@@ -39,20 +40,36 @@ TEST(TableFindings, TheFirstErrorsAndTheCounts) {
       {"WarningsAlone", "41= A\r\n", 0, 1, ""},
       {"Clean", "41=A\r\n", 0, 0, ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ToolDirectory dir;
-    dir.write_file("t.txt", c.table);
-    find_table_errors(ctx, (dir.path() / "t.txt").string().c_str(), findings);
+  const auto expect_found = [&](const Case& c) {
     EXPECT_TRUE(findings.checked);
     EXPECT_EQ(findings.errors, c.errors);
     EXPECT_EQ(findings.warnings, c.warnings);
     EXPECT_EQ(std::string(findings.errors_text, findings.errors_size), c.shown);
     EXPECT_EQ(findings.errors_shown, c.errors < kErrorsShownMax ? c.errors : kErrorsShownMax);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolDirectory dir;
+    dir.write_file("t.txt", c.table);
+    find_table_errors(ctx, (dir.path() / "t.txt").string().c_str(), findings);
+    expect_found(c);
+    // The same table held in memory, handed over in small pieces.
+    StringSource source(c.table, 5);
+    find_source_errors(ctx, source, findings);
+    expect_found(c);
   }
   ToolDirectory dir;
   find_table_errors(ctx, (dir.path() / "absent.txt").string().c_str(), findings);
   EXPECT_FALSE(findings.checked);
+  EXPECT_EQ(findings.errors_size, 0u);
+  // A source that fails before its end gives no findings, whatever the check before found.
+  StringSource many_source(many);
+  find_source_errors(ctx, many_source, findings);
+  StringSource broken("41=A\r\n", SIZE_MAX, true);
+  find_source_errors(ctx, broken, findings);
+  EXPECT_FALSE(findings.checked);
+  EXPECT_EQ(findings.errors, 0u);
+  EXPECT_EQ(findings.errors_size, 0u);
 }
 
 }  // namespace
