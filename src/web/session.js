@@ -10,6 +10,7 @@ const QUORIN_CHANNELS = {
   console: 0, errors: 1, mainScript: 2, introScript: 3, findings: 4, summary: 5, notice: 6,
 };
 const QUORIN_DUMP_STOPPED = 1;
+const QUORIN_DUMP_REFUSED = 2;
 const QUORIN_JOBS = 2;
 
 // Makes a session over a new module. createModule is the module's factory (createQuorinModule);
@@ -122,7 +123,7 @@ async function createQuorinSession(createModule, keepPart) {
       module._quorin_rest();
     },
 
-    // Runs the dump. Returns its status (0, -1, or stopped), the console as a terminal shows it,
+    // Runs the dump. Returns its status (0, -1, stopped, or refused: the ROM is no ROM), the console as a terminal shows it,
     // each output channel, and each script's kept parts and download name, with written telling
     // whether the script is whole.
     dump() {
@@ -130,11 +131,13 @@ async function createQuorinSession(createModule, keepPart) {
       const scripts = run.scripts.map((parts, job) => ({
         name: cString(module._quorin_script_name(job)),
         parts,
-        written: run.status !== QUORIN_DUMP_STOPPED && module._quorin_script_written(job) === 1,
+        written: run.status !== QUORIN_DUMP_STOPPED && run.status !== QUORIN_DUMP_REFUSED &&
+          module._quorin_script_written(job) === 1,
       }));
       return {
         status: run.status,
         stopped: run.status === QUORIN_DUMP_STOPPED,
+        refused: run.status === QUORIN_DUMP_REFUSED,
         terminal: run.terminal,
         terminalText: decoder.decode(run.terminal),
         console: run.bytesOf(QUORIN_CHANNELS.console),

@@ -10,9 +10,11 @@
 #include "driver/job.h"
 #include "driver/run_context.h"
 #include "driver/run_summary.h"
+#include "driver/table_findings.h"
 #include "io/byte_io.h"
 #include "io/script_writer.h"
 #include "io/text_line.h"
+#include "rom/rom_check.h"
 #include "web/web_front.h"
 #include "web/web_workspace.h"
 
@@ -80,6 +82,10 @@ struct Page {
   WebWorkspace workspace;
   DumpErrorsSink errors{workspace};
   FindingsSink findings_sink;
+  char file_names[kRoleCount][kNameSize];  // the name of each file chosen, by role
+  TableFindingsContext table_check;
+  TableFindings table_findings[kJobCount];
+  uint8_t other_block[kReadBlockSize];
 };
 
 Page g_page;
@@ -99,6 +105,108 @@ void put_size(Sentence& s, uint64_t bytes) {
 
 void send(const Sentence& s, int channel) {
   quorin_output(channel, reinterpret_cast<const uint8_t*>(s.bytes), s.length);
+}
+
+// What the page says of a file given as the ROM that is no ROM of the game, by what it seems to be:
+// the words after its name, and what to do.
+struct NoRom {
+  FileKind kind;
+  const char* words;
+};
+constexpr NoRom kNoRom[] = {
+    {FileKind::kEmpty,
+     " is empty (0 bytes), not a Game Boy ROM, so nothing was dumped. A download or a copy may not "
+     "have finished. Choose the game's ROM file (its .gb file)."},
+    {FileKind::kArchive,
+     " is a ZIP archive (or another compressed archive), not a Game Boy ROM, so nothing was "
+     "dumped. Unpack it first, then choose the .gb file it holds."},
+    {FileKind::kPicture,
+     " is a picture, not a Game Boy ROM, so nothing was dumped. Choose the game's ROM file (its "
+     ".gb "
+     "file)."},
+    {FileKind::kScript,
+     " is a script, not a Game Boy ROM, so nothing was dumped. This page writes the scripts; "
+     "choose "
+     "the game's ROM file (its .gb file)."},
+    {FileKind::kText,
+     " is a text file (a table, perhaps), not a Game Boy ROM, so nothing was dumped. Choose the "
+     "game's ROM file (its .gb file), and each table under its own name."},
+    {FileKind::kUnknown,
+     " is not a Game Boy ROM, so nothing was dumped: its cartridge header fails the check every "
+     "Game Boy makes when it is switched on. Choose the game's ROM file (its .gb file), unpacked "
+     "and whole."},
+};
+
+// Says on the notice channel why the chosen ROM is no ROM of the game and returns true, or returns
+// false for a ROM (a short one too: the dump then says that it is not whole).
+bool refuse_rom() {
+  const uint64_t size = g_page.rom.size();
+  const size_t head = size < kFileHeadSize ? static_cast<size_t>(size) : kFileHeadSize;
+  const FileKind kind = file_kind(g_page.rom_bytes, head, size);
+  if (kind == FileKind::kRom || kind == FileKind::kShortRom) return false;
+  static Sentence s;
+  s.length = 0;
+  line_text(s, g_page.file_names[kRomRole]);
+  for (const NoRom& no_rom : kNoRom) {
+    if (no_rom.kind == kind) line_text(s, no_rom.words);
+  }
+  line_text(s, "\n");
+  send(s, kNoticeChannel);
+  return true;
+}
+
+// Whether the tables of both roles are given and hold the same bytes.
+bool tables_alike() {
+  TableSource first;
+  TableSource second;
+  first.open(kDumpTableRole);
+  second.open(kIntroTableRole);
+  for (;;) {
+    // The page holds the whole files: their reads never fail.
+    const long a = first.read(g_page.check_block, sizeof g_page.check_block);
+    const long b = second.read(g_page.other_block, sizeof g_page.other_block);
+    if (a != b) return false;
+    if (a <= 0) return true;
+    if (std::memcmp(g_page.check_block, g_page.other_block, static_cast<size_t>(a)) != 0)
+      return false;
+  }
+}
+
+// The page's own things to check in a run, each a line "- ...\r\n", zero-terminated: a table in
+// the other table's place by its name, one file chosen for both.
+const char* page_checks() {
+  static Text<2 * kSentenceSize> s;
+  s.length = 0;
+  const char* dump_name = g_page.file_names[kDumpTableRole];
+  const char* intro_name = g_page.file_names[kIntroTableRole];
+  const bool both =
+      g_page.workspace.given(kDumpTableRole) && g_page.workspace.given(kIntroTableRole);
+  const bool one_file = both && std::strcmp(dump_name, intro_name) == 0 && tables_alike();
+  if (one_file) {
+    line_text(s, "- One file, ");
+    line_text(s, dump_name);
+    line_text(s,
+              ", is chosen for both tables. Choose table_dump.txt as the table for script.txt and "
+              "table_intro.txt as the table for script_intro.txt.\n");
+  }
+  for (const int role : {kDumpTableRole, kIntroTableRole}) {
+    if (!g_page.workspace.given(role) || one_file) continue;
+    const Role named = role_of_name(g_page.file_names[role]);
+    if (named == kRomRole || named == role) continue;
+    const bool dump_slot = role == kDumpTableRole;
+    line_text(s, "- ");
+    line_text(s, g_page.file_names[role]);
+    line_text(s, dump_slot
+                     ? " is chosen as the table for script.txt, whose table is table_dump.txt. "
+                     : " is chosen as the table for script_intro.txt, whose table is "
+                       "table_intro.txt. ");
+    line_text(s, dump_slot ? "Choose it as the table for script_intro.txt instead, and "
+                             "table_dump.txt here; then press Dump again.\n"
+                           : "Choose it as the table for script.txt instead, and table_intro.txt "
+                             "here; then press Dump again.\n");
+  }
+  line_bytes(s, "", 1);
+  return s.bytes;
 }
 
 // Brings the dump's state back to the all-zero state a new process starts in, unless it is.
@@ -172,6 +280,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* quorin_place_rom(double size) {
   }
   g_page.rom = MemoryRom(g_page.rom_bytes, static_cast<size_t>(size));
   g_page.rom_chosen = true;
+  std::memcpy(g_page.file_names[kRomRole], chosen_name(), kNameSize);
   return g_page.rom_bytes;
 }
 
@@ -193,6 +302,8 @@ EMSCRIPTEN_KEEPALIVE void quorin_set_table(int role, int given) {
 EMSCRIPTEN_KEEPALIVE int quorin_check_table(int role) {
   std::memset(&g_page.check, 0, sizeof g_page.check);
   const char* name = chosen_name();
+  if (role == kDumpTableRole || role == kIntroTableRole)
+    std::memcpy(g_page.file_names[role], name, kNameSize);
   FindingsSink& sink = g_page.findings_sink;
   sink.open();
   script_begin(g_page.findings, sink);
@@ -238,6 +349,7 @@ EMSCRIPTEN_KEEPALIVE int quorin_dump() {
     g_page.last_report.fatal = Fatal::kNoRomFile;
     return report_fatal(g_page.errors, Fatal::kNoRomFile);
   }
+  if (refuse_rom()) return kDumpRefused;
   RunContext& ctx = g_page.dump;
   ctx.rom = &g_page.rom;
   ctx.console = &g_page.console;
@@ -254,7 +366,19 @@ EMSCRIPTEN_KEEPALIVE int quorin_dump() {
     send(s, kNoticeChannel);
     return kDumpStopped;
   }
-  (void)write_run_summary(g_page.last_report, kPageNames, g_page.summary);
+  SummaryExtras extras = kPageExtras;
+  if (g_page.last_report.fatal == Fatal::kNone) {
+    // Each table the dump read is checked: an entry it lost shows in the scripts.
+    for (size_t i = 0; i < kJobCount; ++i) {
+      if (g_page.last_report.table_missing[i]) continue;
+      TableSource source;
+      source.open(static_cast<int>(i) + kDumpTableRole);
+      find_source_errors(g_page.table_check, source, g_page.table_findings[i]);
+      extras.tables[i] = &g_page.table_findings[i];
+    }
+    extras.front_end_checks = page_checks();
+  }
+  (void)write_run_summary(g_page.last_report, kPageNames, g_page.summary, &extras);
   return exit_status(g_page.last_report);
 }
 

@@ -62,6 +62,10 @@ class WebWorkspace final : public Workspace {
   WebWorkspace() : script_(kMaxScriptSize) {}
   // Says whether a table was chosen for role (kDumpTableRole or kIntroTableRole).
   void set_table(int role, bool given);
+  // Whether a table is chosen for role.
+  bool given(int role) const {
+    return (role == kDumpTableRole || role == kIntroTableRole) && given_[role];
+  }
   // A script grew past kMaxScriptSize since the last reset: the dump stopped there.
   bool script_stopped() const { return script_.stopped(); }
   void reset_script_stop() { script_.reset(); }

@@ -17,6 +17,7 @@
 
 #include "rom/bank_window.h"
 #include "rom/game.h"
+#include "rom/rom_check.h"
 #include "tools/helper_rom.h"
 
 namespace {
@@ -219,6 +220,12 @@ Bytes make_rom(RomKind kind) {
     case RomKind::kCount:
       break;
   }
+  // The ROMs of strings carry a cartridge header that passes, as the game's does; random ROMs
+  // now and then, the rest never: the page dumps the first and names what the others are.
+  const bool made_of_strings =
+      kind != RomKind::kRandom && kind != RomKind::kRandomText && kind != RomKind::kOneByte;
+  if (rom.size() > kHeaderChecksumAt && (made_of_strings || one_in(2)))
+    rom[kHeaderChecksumAt] = header_checksum(rom.data());
   return rom;
 }
 
@@ -356,8 +363,14 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof name, "case-%03lu", i);
     const fs::path dir = folder / name;
     fs::create_directories(dir / "table");
-    write_file(dir / "rom.gb",
-               make_rom(static_cast<RomKind>(i % static_cast<unsigned long>(RomKind::kCount))));
+    const Bytes rom =
+        make_rom(static_cast<RomKind>(i % static_cast<unsigned long>(RomKind::kCount)));
+    write_file(dir / "rom.gb", rom);
+    // What the file is, by the rule the page refuses a file that is no ROM by.
+    const size_t head = rom.size() < kFileHeadSize ? rom.size() : kFileHeadSize;
+    const std::string kind =
+        std::to_string(static_cast<int>(file_kind(rom.data(), head, rom.size())));
+    write_file(dir / "rom.kind", Bytes(kind.begin(), kind.end()));
     // Either table may be left out; the intro table most often, as in a first run.
     const std::string dump_table = make_table();
     const std::string intro_table = make_table();

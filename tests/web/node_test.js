@@ -124,11 +124,30 @@ async function main() {
   const cases = path.join(workDir, 'cases');
   const made = run(native.cases, [countText, seedText, cases], workDir);
   expect('make_web_cases', made.status === 0, made.err.toString());
+  // A case whose ROM is no ROM by the native rule (its kind is neither a whole nor a short ROM) is
+  // refused with its kind named, and nothing is dumped; every other is dumped as natively.
+  const kindWords = { 2: 'is empty', 3: 'ZIP archive', 4: 'a picture', 5: 'a script',
+    6: 'a text file', 7: 'is not a Game Boy ROM' };
+  let refusedCases = 0;
   for (const name of fs.readdirSync(cases).sort()) {
-    compareFolder(session, name, path.join(cases, name), 'rom.gb');
-    compared++;
+    const dir = path.join(cases, name);
+    const kind = Number(fs.readFileSync(path.join(dir, 'rom.kind'), 'utf8'));
+    if (kind <= 1) {
+      compareFolder(session, name, dir, 'rom.gb');
+      compared++;
+      continue;
+    }
+    chooseFolder(session, name, dir, 'rom.gb');
+    const refused = session.dump();
+    expect(name + ': refused', refused.refused && refused.scripts.every((s) => !s.written) &&
+      refused.console.length === 0 && refused.summary.length === 0, refused.status);
+    expect(name + ': the refusal names the file and what it is', refused.notice.startsWith(
+      'rom.gb ') && refused.notice.includes(kindWords[kind]), refused.notice);
+    refusedCases++;
   }
-  expect('random cases', compared === 3 + Number(countText), compared + ' compared');
+  expect('random cases', compared + refusedCases === 3 + Number(countText),
+    compared + ' compared, ' + refusedCases + ' refused');
+  expect('most random cases are dumped', compared > refusedCases, compared + ' compared');
 
   // The largest ROM the page takes, of random bytes, is dumped as the command line does; a byte
   // more is refused with a sentence that gives its size and the limit, and the ROM chosen before
@@ -138,6 +157,11 @@ async function main() {
   const maxRom = 8 << 20;
   const bytes = Buffer.alloc(maxRom);
   for (let i = 0; i < maxRom; i += 4) bytes.writeUInt32LE((Math.imul(i, 2654435761) >>> 0), i);
+  // Its cartridge header passes, as a Game Boy checks it: the byte at 0x14D is 0 less each byte
+  // from 0x134 to 0x14C and 1 more, modulo 256.
+  let sum = 0;
+  for (let at = 0x134; at <= 0x14C; at++) sum = (sum - bytes[at] - 1) & 0xFF;
+  bytes[0x14D] = sum;
   fs.writeFileSync(path.join(largest, 'large.gb'), bytes);
   compareFolder(session, 'ROM of 8 MiB', largest, 'large.gb');
   const refused = session.offerRom('too-large.gb', maxRom + 1);
@@ -203,6 +227,64 @@ async function main() {
   expectBytes('noisy table: the findings so far', check.findings,
     noisyCli.out.subarray(0, check.findings.length));
 
+  // What is no ROM is named and not dumped, whatever its name; a ROM is dumped again afterwards.
+  const sampleRom = fs.readFileSync(path.join(sample, 'sample.gb'));
+  const notRoms = [
+    ['game.zip', Buffer.concat([Buffer.from('PK\x03\x04', 'latin1'), sampleRom]), 'ZIP archive'],
+    ['game.gb', Buffer.from('\x89PNG\r\n\x1A\n' + 'x'.repeat(400), 'latin1'), 'a picture'],
+    ['table_dump.gb', Buffer.from('41=A\r\n42=B\r\n'), 'a text file'],
+    ['empty.gb', Buffer.alloc(0), 'is empty'],
+    ['noise.gb', Buffer.alloc(0x8000, 0x01), 'is not a Game Boy ROM'],
+  ];
+  for (const [name, bytes, words] of notRoms) {
+    const offer = session.offerRom(name, bytes.length);
+    offer.fill(bytes);
+    const run = session.dump();
+    expect(name + ' is refused as ' + words, run.refused && run.notice.startsWith(name + ' ') &&
+      run.notice.includes(words) && run.scripts.every((s) => !s.written), run.notice);
+  }
+
+  // The summary of a run with tables names the page's own mistakes with their fixes, and says
+  // "Done" (of scripts that are ready, not yet saved) only without them.
+  const exampleDump = fs.readFileSync(path.join(examplesDir, 'table_dump.txt'));
+  const exampleIntro = fs.readFileSync(path.join(examplesDir, 'table_intro.txt'));
+  const rom = session.offerRom('sample.gb', sampleRom.length);
+  rom.fill(sampleRom);
+  const slots = [
+    ['clean', 'table_dump.txt', exampleDump, 'table_intro.txt', exampleIntro,
+      'Done: both scripts are ready, script.txt and script_intro.txt.\r\n'],
+    ['swapped', 'table_intro.txt', exampleIntro, 'table_dump.txt', exampleDump,
+      'Both scripts are ready, script.txt and script_intro.txt, but check them:\r\n' +
+      '- table_intro.txt is chosen as the table for script.txt, whose table is table_dump.txt. ' +
+      'Choose it as the table for script_intro.txt instead, and table_dump.txt here; then press ' +
+      'Dump again.\r\n' +
+      '- table_dump.txt is chosen as the table for script_intro.txt, whose table is ' +
+      'table_intro.txt. Choose it as the table for script.txt instead, and table_intro.txt here; ' +
+      'then press Dump again.\r\n'],
+    ['one file in both', 'table_dump.txt', exampleDump, 'table_dump.txt', exampleDump,
+      'Both scripts are ready, script.txt and script_intro.txt, but check them:\r\n' +
+      '- One file, table_dump.txt, is chosen for both tables. Choose table_dump.txt as the table ' +
+      'for script.txt and table_intro.txt as the table for script_intro.txt.\r\n'],
+    ['one name, two files', 'table_dump.txt', exampleDump, 'table_dump.txt', exampleIntro,
+      'Both scripts are ready, script.txt and script_intro.txt, but check them:\r\n' +
+      '- table_dump.txt is chosen as the table for script_intro.txt, whose table is ' +
+      'table_intro.txt. Choose it as the table for script.txt instead, and table_intro.txt here; ' +
+      'then press Dump again.\r\n'],
+  ];
+  for (const [label, dumpName, dumpBytes, introName, introBytes, summary] of slots) {
+    session.setTable(QUORIN_ROLES.dumpTable, dumpName, dumpBytes);
+    session.setTable(QUORIN_ROLES.introTable, introName, introBytes);
+    const run = session.dump();
+    expect('tables ' + label + ': the summary', run.summaryText.startsWith(summary),
+      JSON.stringify(run.summaryText));
+  }
+  // A table that is no table (here the ROM) ends in no "Done": the checker's error is named.
+  session.setTable(QUORIN_ROLES.dumpTable, 'table_dump.txt', sampleRom);
+  session.setTable(QUORIN_ROLES.introTable, 'table_intro.txt', exampleIntro);
+  const romAsTable = session.dump();
+  expect('the ROM as a table: named, no Done', !romAsTable.summaryText.startsWith('Done') &&
+    romAsTable.summaryText.includes('- table_dump.txt has 1 error'), romAsTable.summaryText);
+
   // Which file a dropped file is, by its name.
   const roles = [
     ['table_dump.txt', QUORIN_ROLES.dumpTable], ['TABLE_Dump.TXT', QUORIN_ROLES.dumpTable],
@@ -220,8 +302,8 @@ async function main() {
     process.exit(1);
   }
   console.log('The module gives the command line\'s bytes on ' + compared +
-    ' working folders (the sample, the realistic ROM, ' + countText +
-    ' random ones), and keeps its limits.');
+    ' working folders (the sample, the realistic ROM and random ones), refuses ' + refusedCases +
+    ' random files that are no ROM, and keeps its limits.');
 }
 
 main().catch((error) => {

@@ -1,6 +1,7 @@
 // The summary the web page must show for a run, made natively: runs DUMP_TEXT in the current folder
 // through the command line's own dump_rom_file (its console lines are not shown) and prints the
-// summary of the run in the page's names on standard output. Returns quorin-dump's exit status.
+// summary of the run in the page's names and words, with the checker's findings in the tables it
+// read, on standard output. Returns quorin-dump's exit status.
 //
 // Usage: summary_reference ROM
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "driver/file_workspace.h"
 #include "driver/run_context.h"
 #include "driver/run_summary.h"
+#include "driver/table_findings.h"
 #include "io/file_io.h"
 #include "web/web_front.h"
 
@@ -35,6 +37,17 @@ int main(int argc, char** argv) {
   quorin::FileSink summary(stdout, true);
   static quorin::ToolContext context;
   const quorin::RunReport report = quorin::dump_rom_file(context, rom_file, console, console);
-  const bool shown = quorin::write_run_summary(report, quorin::web::kPageNames, summary);
+  // The tables the dump read, checked as the page checks them.
+  quorin::SummaryExtras extras = quorin::web::kPageExtras;
+  static quorin::TableFindingsContext check;
+  static quorin::TableFindings findings[quorin::kJobCount];
+  if (report.fatal == quorin::Fatal::kNone) {
+    for (size_t i = 0; i < quorin::kJobCount; ++i) {
+      if (report.table_missing[i]) continue;
+      quorin::find_table_errors(check, quorin::kJobTables[i], findings[i]);
+      extras.tables[i] = &findings[i];
+    }
+  }
+  const bool shown = quorin::write_run_summary(report, quorin::web::kPageNames, summary, &extras);
   return shown ? quorin::exit_status(report) : 2;
 }
