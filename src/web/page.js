@@ -22,6 +22,16 @@
   const choices = [0, 0, 0]; // per role, the number of the latest choice: older reads are dropped
   let offered = [null, null]; // per script, its parts until its Blob is made
   let urls = [null, null]; // per script, its object URL once made
+  let dumping = false; // a dump reads its files afresh
+  const held = [null, null, null]; // per role, the table bytes the session holds
+  // What the notice says: per role of the file it is about, then of the page (a drop, a dump).
+  const notices = ['', '', '', ''];
+  const PAGE_NOTICE = 3;
+
+  function say(which, text) {
+    notices[which] = text;
+    notice.textContent = notices.filter((line) => line !== '').join('\n');
+  }
 
   // Clears the result of the last dump: it was made from other files.
   function clearResult() {
@@ -45,7 +55,7 @@
 
   function updateDumpButton() {
     const ready = session !== null && chosen[QUORIN_ROLES.rom] !== null;
-    dumpButton.disabled = !ready || pending.some((busy) => busy);
+    dumpButton.disabled = !ready || dumping || pending.some((busy) => busy);
     dumpHint.textContent = session === null ? 'The page is starting.'
       : ready ? '' : 'Choose the ROM first.';
   }
@@ -72,7 +82,8 @@
   async function take(role, file) {
     const choice = ++choices[role];
     clearResult();
-    notice.textContent = '';
+    say(role, '');
+    say(PAGE_NOTICE, '');
     chosen[role] = null;
     pending[role] = file !== null;
     statuses[role].textContent = file === null ? '' : 'Reading ' + describe(file) + '...';
@@ -80,6 +91,7 @@
     if (role === QUORIN_ROLES.rom) {
       session.forgetRom();
     } else {
+      held[role] = null;
       session.setTable(role, '', null);
       showFindings(role, 'No table chosen.');
     }
@@ -91,7 +103,7 @@
     if (role === QUORIN_ROLES.rom) {
       const offer = session.offerRom(file.name, file.size);
       if (offer.refusal !== null) {
-        notice.textContent = offer.refusal;
+        say(role, offer.refusal);
         settle(role, null);
         return;
       }
@@ -103,8 +115,8 @@
     } catch (error) {
       if (choice !== choices[role]) return;
       if (role === QUORIN_ROLES.rom) session.forgetRom();
-      notice.textContent = 'The browser could not read ' + file.name + ' (' + error.message +
-        '). Choose it again, or copy it to another folder first.';
+      say(role, 'The browser could not read ' + file.name + ' (' + error.message +
+        '). Choose it again, or copy it to another folder first.');
       settle(role, null);
       return;
     }
@@ -112,17 +124,80 @@
     if (fill !== null) {
       fill(bytes);
     } else {
+      held[role] = bytes;
       const check = session.setTable(role, file.name, bytes);
       showFindings(role, check.findingsText + check.notice);
     }
     settle(role, file);
   }
 
-  // Runs the dump and shows it. Each script whole is offered at once; its Blob and object URL are
-  // made right after, while the page is idle, or when its link is used first, whichever comes
-  // first. The module is brought back to its start-up state then too.
-  function dump() {
+  // Reads each chosen file afresh; resolves to their bytes by role (null for none), or to null
+  // when the browser refuses one, which the notice then names, or a choice came in meanwhile.
+  async function readChosen() {
+    const before = choices.slice();
+    const changed = () => choices.some((n, r) => n !== before[r]);
+    const reads = roles.map(async (role) => {
+      const file = chosen[role];
+      if (file === null) return null;
+      try {
+        return new Uint8Array(await file.arrayBuffer());
+      } catch (error) {
+        if (!changed()) {
+          say(PAGE_NOTICE, file.name + ' cannot be read again (' + error.message + '): it ' +
+            'changed on disk since it was chosen, or was moved. Choose it again, then press Dump.');
+        }
+        throw error;
+      }
+    });
+    try {
+      const bytes = await Promise.all(reads);
+      return changed() ? null : bytes;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  const sameBytes = (a, b) => a !== null && b !== null && a.length === b.length &&
+    a.every((byte, i) => byte === b[i]);
+
+  // Runs the dump over the chosen files as they are now and shows it. Each script whole is
+  // offered at once; its Blob and object URL are made right after, while the page is idle, or when
+  // its link is used first, whichever comes first. The module is brought back to its start-up
+  // state then too. The document gets the event quorin-dump-shown once what the dump ends in shows
+  // (the tests wait for it).
+  async function dump() {
+    if (dumping) return;
+    try {
+      await dumpAfresh();
+    } finally {
+      document.dispatchEvent(new Event('quorin-dump-shown'));
+    }
+  }
+
+  async function dumpAfresh() {
+    dumping = true;
     clearResult();
+    say(PAGE_NOTICE, '');
+    updateDumpButton();
+    const bytes = await readChosen();
+    // The tests time the dump from here on, apart from the reads.
+    performance.mark('quorin-files-read');
+    dumping = false;
+    updateDumpButton();
+    if (bytes === null) return;
+    const romFile = chosen[QUORIN_ROLES.rom];
+    const offer = session.offerRom(romFile.name, bytes[QUORIN_ROLES.rom].length);
+    if (offer.refusal !== null) {
+      say(PAGE_NOTICE, offer.refusal);
+      return;
+    }
+    offer.fill(bytes[QUORIN_ROLES.rom]);
+    for (const role of [QUORIN_ROLES.dumpTable, QUORIN_ROLES.introTable]) {
+      if (chosen[role] === null || sameBytes(held[role], bytes[role])) continue;
+      held[role] = bytes[role];
+      const check = session.setTable(role, chosen[role].name, bytes[role]);
+      showFindings(role, check.findingsText + check.notice);
+    }
     const run = session.dump();
     consoleArea.textContent = run.terminalText;
     result.textContent = run.summaryText + run.notice;
@@ -157,9 +232,9 @@
     for (const file of files) byRole[session.roleOf(file.name)].push(file);
     const doubled = byRole.filter((list) => list.length > 1).flat();
     if (doubled.length > 0) {
-      notice.textContent = 'Only one of these files can be taken: ' +
+      say(PAGE_NOTICE, 'Only one of these files can be taken: ' +
         doubled.map((file) => file.name).join(', ') +
-        '. Drop one ROM at a time, and the tables under their names.';
+        '. Drop one ROM at a time, and the tables under their names.');
       return;
     }
     byRole.forEach((list, role) => {
@@ -174,6 +249,8 @@
       // Before the module is ready, the files stay in their input until it is.
       if (session === null) return;
       take(role, inputs[role].files.length > 0 ? inputs[role].files[0] : null);
+      // Emptied, so that choosing the same file again is a change too, and is taken again.
+      inputs[role].value = '';
     });
     removers[role].addEventListener('click', () => {
       take(role, null);

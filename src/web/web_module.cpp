@@ -103,6 +103,30 @@ void put_size(Sentence& s, uint64_t bytes) {
   line_text(s, " bytes)");
 }
 
+// "9.0 MiB (9,437,184 bytes)": a size in mebibytes to a tenth, rounded, and in bytes.
+void put_any_size(Sentence& s, uint64_t bytes) {
+  constexpr unsigned kMebibyteShift = 20;
+  constexpr uint64_t kTenths = 10;
+  constexpr uint64_t kThousand = 1000;
+  const uint64_t tenths =
+      (bytes * kTenths + (uint64_t{1} << (kMebibyteShift - 1))) >> kMebibyteShift;
+  line_unsigned(s, tenths / kTenths);
+  line_text(s, ".");
+  line_unsigned(s, tenths % kTenths);
+  line_text(s, " MiB (");
+  // The digits in groups of three, as the page shows a file's size.
+  uint64_t group = 1;
+  while (bytes / group >= kThousand)
+    group *= kThousand;
+  line_unsigned(s, bytes / group);
+  for (group /= kThousand; group > 0; group /= kThousand) {
+    const uint64_t part = bytes / group % kThousand;
+    line_text(s, part < 10 ? ",00" : part < 100 ? ",0" : ",");
+    line_unsigned(s, part);
+  }
+  line_text(s, " bytes)");
+}
+
 void send(const Sentence& s, int channel) {
   quorin_output(channel, reinterpret_cast<const uint8_t*>(s.bytes), s.length);
 }
@@ -271,8 +295,8 @@ EMSCRIPTEN_KEEPALIVE uint8_t* quorin_place_rom(double size) {
     s.length = 0;
     line_text(s, chosen_name());
     line_text(s, " is not taken: at ");
-    line_unsigned(s, static_cast<uint64_t>(size));
-    line_text(s, " bytes it is too large to be a ROM of the game, which this page takes up to ");
+    put_any_size(s, static_cast<uint64_t>(size));
+    line_text(s, " it is too large to be a ROM of the game, which this page takes up to ");
     put_size(s, kMaxRomSize);
     line_text(s, ". Choose the game's ROM itself (unpacked, not a ZIP or a disc image).\n");
     send(s, kNoticeChannel);

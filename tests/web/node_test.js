@@ -167,8 +167,14 @@ async function main() {
   const refused = session.offerRom('too-large.gb', maxRom + 1);
   expect('ROM of 8 MiB and a byte refused', refused.refusal !== null);
   expect('refusal names the file, its size and the limit', refused.refusal !== null &&
-    refused.refusal.includes('too-large.gb') && refused.refusal.includes(String(maxRom + 1)) &&
-    refused.refusal.includes('8 MiB'), refused.refusal);
+    refused.refusal.startsWith('too-large.gb is not taken: at 8.0 MiB (8,388,609 bytes) it is ' +
+    'too large') && refused.refusal.includes('up to 8 MiB'), refused.refusal);
+  // Its size in mebibytes to a tenth, rounded, and in bytes in groups of three.
+  for (const [size, words] of [[9 << 20, '9.0 MiB (9,437,184 bytes)'],
+    [0x1000000000, '65536.0 MiB (68,719,476,736 bytes)'], [12845056 + 104858, '12.4 MiB (12,949,914 bytes)'],
+    [(8 << 20) + 52429, '8.1 MiB (8,441,037 bytes)'], [(8 << 20) + 52428, '8.0 MiB (8,441,036 bytes)']])
+    expect('the size of ' + size + ' in words', session.offerRom('x.gb', size).refusal
+      .includes('at ' + words + ' it'), session.offerRom('x.gb', size).refusal);
   const noRom = session.dump();
   const noRomCli = run(native.dump, ['DUMP_TEXT'], largest);
   expect('dump after a refused ROM', noRom.status === -1 && noRomCli.status === 255);
