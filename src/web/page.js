@@ -274,9 +274,24 @@
   });
 
   updateDumpButton();
+  // The page cannot run without WebAssembly (missing, or turned off as in a locked-down or jitless
+  // browser): it says so instead of starting for ever.
+  const cannotRun = (why) => {
+    dumpHint.textContent = why + ' Use a current Chrome, Edge, Firefox or Safari with ' +
+      'WebAssembly allowed, or quorin-dump on the command line (the README tells how).';
+    document.body.dataset.ready = 'failed';
+  };
+  if (typeof WebAssembly !== 'object') {
+    cannotRun('This page needs WebAssembly, which this browser does not run.');
+    return;
+  }
   // Each block of a script goes into a Blob of its own as it comes: the browser keeps its bytes,
   // out of the page's memory, and a script's Blob made of them later is ready at once.
-  createQuorinSession(createQuorinModule, (bytes) => new Blob([bytes])).then((made) => {
+  createQuorinSession(createQuorinModule, (bytes) => new Blob([bytes])).catch((error) => {
+    cannotRun('The page could not start its WebAssembly (' + error.message + ').');
+    return null;
+  }).then((made) => {
+    if (made === null) return;
     session = made;
     // A browser may keep the files chosen before a reload.
     inputs.forEach((input, role) => {
