@@ -180,12 +180,15 @@ async function main() {
       }
       expectText(label + ': console', await text('console'), decode(Buffer.concat([cli.out, cli.err])));
       expectText(label + ': summary', await text('result'), decode(cli.summary));
-      for (const job of [0, 1]) {
-        const got = await download(job);
-        expect(label + ': download ' + job + ' name', got.name === ['script.txt', 'script_intro.txt'][job],
-          got.name);
-        expect(label + ': ' + got.name + ' byte for byte', got.bytes.equals(cli.scripts[job]),
-          got.bytes.length + ' bytes, expected ' + cli.scripts[job].length);
+      // The scripts, then their bases, as the command line writes them.
+      const names = ['script.txt', 'script_intro.txt', 'script.dump.txt', 'script_intro.dump.txt'];
+      const files = [...cli.scripts, ...cli.bases];
+      for (const link of [0, 1, 2, 3]) {
+        const got = await download(link);
+        expect(label + ': download ' + link + ' name', got.name === names[link], got.name);
+        expect(label + ': ' + got.name + ' byte for byte', files[link] !== null &&
+          got.bytes.equals(files[link]), got.bytes.length + ' bytes, expected ' +
+          (files[link] === null ? 'none' : files[link].length));
       }
     }
 
@@ -214,6 +217,16 @@ async function main() {
     await expectNativeResult('sample ROM, file inputs', sample, 'sample.gb',
       [[1, 'table_dump.txt'], [2, 'table_intro.txt']]);
 
+    // After the downloads, what to do next: where the files go, what to keep, the bases, the
+    // command line's carry and check, and what a renamed download means.
+    const next = await evaluate(`(() => {
+        const next = document.getElementById('next');
+        return next.offsetParent === null ? '' : next.textContent.replace(/\\s+/g, ' '); })()`);
+    expect('what to do next is shown after the dump', ['text/ folder of your working folder',
+      'script(1).txt', 'only the text between the commands', 'trailing spaces included',
+      'belong beside the scripts', 'UPDATE_TEXT', 'CHECK_TEXT'].every((words) => next.includes(words)),
+    next);
+
     // A download used at once, in the same task as the dump's result shows, before the page is
     // idle, gives the same bytes.
     const hurried = await downloadBy(() => evaluate(`
@@ -227,7 +240,7 @@ async function main() {
     // downloads.
     await evaluate(`document.getElementById('file-0').focus()`);
     const order = [await evaluate('document.activeElement.id')];
-    for (let i = 1; i < 13; i++) {
+    for (let i = 1; i < 15; i++) {
       await send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Tab', code: 'Tab',
         windowsVirtualKeyCode: 9 });
       await send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Tab', code: 'Tab',
@@ -235,7 +248,8 @@ async function main() {
       order.push(await evaluate('document.activeElement.id'));
     }
     expectText('focus order', order.join(' '), 'file-0 remove-0 file-1 remove-1 file-2 remove-2 ' +
-      'findings-1 findings-2 dump-button console download-0 download-1 changes-toggle');
+      'findings-1 findings-2 dump-button console download-0 download-1 download-2 download-3 ' +
+      'changes-toggle');
 
     // Each Remove button names what it removes.
     expectText('the Remove buttons\' names', await evaluate(`[0, 1, 2].map((role) =>
