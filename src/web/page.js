@@ -14,14 +14,15 @@
   const consoleArea = byId('console');
   const result = byId('result');
   const downloads = byId('downloads');
-  const links = [byId('download-0'), byId('download-1')];
+  // The scripts' links, then their bases' (the same bytes).
+  const links = [0, 1, 2, 3].map((n) => byId('download-' + n));
 
   let session = null;
   const chosen = [null, null, null]; // per role, the File whose bytes the session holds
   const pending = [false, false, false]; // per role, a file is being read
   const choices = [0, 0, 0]; // per role, the number of the latest choice: older reads are dropped
-  let offered = [null, null]; // per script, its parts until its Blob is made
-  let urls = [null, null]; // per script, its object URL once made
+  let offered = [null, null, null, null]; // per link, its parts until its Blob is made
+  let urls = [null, null, null, null]; // per link, its object URL once made
   let dumping = false; // a dump reads its files afresh
   const held = [null, null, null]; // per role, the table bytes the session holds
   // What the notice says: per role of the file it is about, then of the page (a drop, a dump).
@@ -36,15 +37,15 @@
   // Clears the result of the last dump: it was made from other files.
   function clearResult() {
     urls.forEach((url) => url !== null && URL.revokeObjectURL(url));
-    urls = [null, null];
-    offered = [null, null];
+    urls = [null, null, null, null];
+    offered = [null, null, null, null];
     consoleArea.textContent = '';
     result.textContent = '';
     downloads.hidden = true;
     links.forEach((link) => link.removeAttribute('href'));
   }
 
-  // Gives the link of script job the object URL of a Blob made from the script's parts, which it
+  // Gives link job (a script's, or its base's) the object URL of a Blob made from the script's parts, which it
   // then no longer holds; nothing when it has one or no script is offered.
   function makeDownload(job) {
     if (offered[job] === null) return;
@@ -203,10 +204,12 @@
     result.textContent = run.summaryText + run.notice;
     run.scripts.forEach((script, job) => {
       if (!script.written) return;
-      offered[job] = script.parts;
-      links[job].href = '#' + script.name;
-      links[job].download = script.name;
-      links[job].textContent = 'Download ' + script.name;
+      [[job, script.name], [job + QUORIN_JOBS, script.baseName]].forEach(([link, name]) => {
+        offered[link] = script.parts;
+        links[link].href = '#' + name;
+        links[link].download = name;
+        links[link].textContent = 'Download ' + name;
+      });
     });
     downloads.hidden = offered.every((parts) => parts === null);
     setTimeout(() => {
@@ -274,9 +277,24 @@
   });
 
   updateDumpButton();
+  // The page cannot run without WebAssembly (missing, or turned off as in a locked-down or jitless
+  // browser): it says so instead of starting for ever.
+  const cannotRun = (why) => {
+    dumpHint.textContent = why + ' Use a current Chrome, Edge, Firefox or Safari with ' +
+      'WebAssembly allowed, or quorin-dump on the command line (the README tells how).';
+    document.body.dataset.ready = 'failed';
+  };
+  if (typeof WebAssembly !== 'object') {
+    cannotRun('This page needs WebAssembly, which this browser does not run.');
+    return;
+  }
   // Each block of a script goes into a Blob of its own as it comes: the browser keeps its bytes,
   // out of the page's memory, and a script's Blob made of them later is ready at once.
-  createQuorinSession(createQuorinModule, (bytes) => new Blob([bytes])).then((made) => {
+  createQuorinSession(createQuorinModule, (bytes) => new Blob([bytes])).catch((error) => {
+    cannotRun('The page could not start its WebAssembly (' + error.message + ').');
+    return null;
+  }).then((made) => {
+    if (made === null) return;
     session = made;
     // A browser may keep the files chosen before a reload.
     inputs.forEach((input, role) => {

@@ -123,13 +123,15 @@ async function createQuorinSession(createModule, keepPart) {
       module._quorin_rest();
     },
 
-    // Runs the dump. Returns its status (0, -1, stopped, or refused: the ROM is no ROM), the console as a terminal shows it,
-    // each output channel, and each script's kept parts and download name, with written telling
-    // whether the script is whole.
+    // Runs the dump. Returns its status (0, -1, stopped, or refused: the ROM is no ROM), the
+    // console as a terminal shows it, each output channel, and each script's kept parts, download
+    // name and its base's name (its base holds the same bytes), with written telling whether the
+    // script is whole.
     dump() {
       const run = gather(() => module._quorin_dump());
       const scripts = run.scripts.map((parts, job) => ({
         name: cString(module._quorin_script_name(job)),
+        baseName: cString(module._quorin_base_name(job)),
         parts,
         written: run.status !== QUORIN_DUMP_STOPPED && run.status !== QUORIN_DUMP_REFUSED &&
           module._quorin_script_written(job) === 1,

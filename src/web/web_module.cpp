@@ -8,8 +8,10 @@
 #include "check/table_check.h"
 #include "driver/check_command_line.h"
 #include "driver/job.h"
+#include "driver/placement.h"
 #include "driver/run_context.h"
 #include "driver/run_summary.h"
+#include "driver/script_names.h"
 #include "driver/table_findings.h"
 #include "io/byte_io.h"
 #include "io/script_writer.h"
@@ -422,6 +424,15 @@ EMSCRIPTEN_KEEPALIVE int quorin_script_written(int job) {
 // The file name of the script of job, as the page offers it for download.
 EMSCRIPTEN_KEEPALIVE const char* quorin_script_name(int job) {
   return job == 0 ? kPageNames.main_script : kPageNames.intro_script;
+}
+
+// The file name of the base of the script of job ("" when it cannot be made). A dump without a
+// translation to carry gives each script a base of the same bytes, so the page offers the script's
+// bytes under this name too.
+EMSCRIPTEN_KEEPALIVE const char* quorin_base_name(int job) {
+  static char base[kFilePathSize];
+  if (!base_path(job == 0 ? kMainScriptPath : kIntroScriptPath, base, sizeof base)) return "";
+  return file_name_of(base);
 }
 
 }  // extern "C"

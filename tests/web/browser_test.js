@@ -180,12 +180,15 @@ async function main() {
       }
       expectText(label + ': console', await text('console'), decode(Buffer.concat([cli.out, cli.err])));
       expectText(label + ': summary', await text('result'), decode(cli.summary));
-      for (const job of [0, 1]) {
-        const got = await download(job);
-        expect(label + ': download ' + job + ' name', got.name === ['script.txt', 'script_intro.txt'][job],
-          got.name);
-        expect(label + ': ' + got.name + ' byte for byte', got.bytes.equals(cli.scripts[job]),
-          got.bytes.length + ' bytes, expected ' + cli.scripts[job].length);
+      // The scripts, then their bases, as the command line writes them.
+      const names = ['script.txt', 'script_intro.txt', 'script.dump.txt', 'script_intro.dump.txt'];
+      const files = [...cli.scripts, ...cli.bases];
+      for (const link of [0, 1, 2, 3]) {
+        const got = await download(link);
+        expect(label + ': download ' + link + ' name', got.name === names[link], got.name);
+        expect(label + ': ' + got.name + ' byte for byte', files[link] !== null &&
+          got.bytes.equals(files[link]), got.bytes.length + ' bytes, expected ' +
+          (files[link] === null ? 'none' : files[link].length));
       }
     }
 
@@ -214,6 +217,16 @@ async function main() {
     await expectNativeResult('sample ROM, file inputs', sample, 'sample.gb',
       [[1, 'table_dump.txt'], [2, 'table_intro.txt']]);
 
+    // After the downloads, what to do next: where the files go, what to keep, the bases, the
+    // command line's carry and check, and what a renamed download means.
+    const next = await evaluate(`(() => {
+        const next = document.getElementById('next');
+        return next.offsetParent === null ? '' : next.textContent.replace(/\\s+/g, ' '); })()`);
+    expect('what to do next is shown after the dump', ['text/ folder of your working folder',
+      'script(1).txt', 'only the text between the commands', 'trailing spaces included',
+      'belong beside the scripts', 'UPDATE_TEXT', 'CHECK_TEXT'].every((words) => next.includes(words)),
+    next);
+
     // A download used at once, in the same task as the dump's result shows, before the page is
     // idle, gives the same bytes.
     const hurried = await downloadBy(() => evaluate(`
@@ -227,7 +240,7 @@ async function main() {
     // downloads.
     await evaluate(`document.getElementById('file-0').focus()`);
     const order = [await evaluate('document.activeElement.id')];
-    for (let i = 1; i < 13; i++) {
+    for (let i = 1; i < 15; i++) {
       await send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Tab', code: 'Tab',
         windowsVirtualKeyCode: 9 });
       await send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Tab', code: 'Tab',
@@ -235,7 +248,34 @@ async function main() {
       order.push(await evaluate('document.activeElement.id'));
     }
     expectText('focus order', order.join(' '), 'file-0 remove-0 file-1 remove-1 file-2 remove-2 ' +
-      'findings-1 findings-2 dump-button console download-0 download-1 changes-toggle');
+      'findings-1 findings-2 dump-button console download-0 download-1 download-2 download-3 ' +
+      'changes-toggle');
+
+    // Each Remove button names what it removes.
+    expectText('the Remove buttons\' names', await evaluate(`[0, 1, 2].map((role) =>
+        document.getElementById('remove-' + role).getAttribute('aria-label')).join(' | ')`),
+    'Remove the ROM | Remove table_dump.txt | Remove table_intro.txt');
+    // The notice's red keeps a contrast of 4.5:1 or more in the dark scheme, on the browser's dark
+    // canvas (#121212), and in the light one on white.
+    for (const [scheme, canvas] of [['dark', [18, 18, 18]], ['light', [255, 255, 255]]]) {
+      await send('Emulation.setEmulatedMedia',
+        { features: [{ name: 'prefers-color-scheme', value: scheme }] });
+      const red = await evaluate(`(() => {
+          const p = document.createElement('p');
+          p.id = 'file-notice-probe';
+          p.style.color = 'var(--warn)';
+          document.body.append(p);
+          const color = getComputedStyle(p).color;
+          p.remove();
+          return color.match(/[0-9]+/g).slice(0, 3).map(Number); })()`);
+      const luminance = (rgb) => rgb.map((c) => c / 255).map((c) => c <= 0.03928 ? c / 12.92
+        : ((c + 0.055) / 1.055) ** 2.4).reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
+      const [hi, lo] = [luminance(red), luminance(canvas)].sort((a, b) => b - a);
+      const contrast = (hi + 0.05) / (lo + 0.05);
+      expect('the notice\'s contrast in the ' + scheme + ' scheme', contrast >= 4.5,
+        contrast.toFixed(2) + ':1 for rgb(' + red + ')');
+    }
+    await send('Emulation.setEmulatedMedia', { features: [] });
 
     // The version the build names, and the change log byte for byte as a text.
     const footer = await evaluate(`document.querySelector('footer').textContent.trim()`);
@@ -360,7 +400,13 @@ async function main() {
     await waitForFiles(['sample.gb', 'table_dump.txt', 'table_intro.txt']);
     expect('the UTF-16 table\'s finding is shown before the dump',
       (await text('findings-2')).includes('UTF-16'), await text('findings-2'));
+    expect('the findings wrap: no line runs past the box\'s right edge', await evaluate(`(() => {
+        const box = document.getElementById('findings-2');
+        return box.scrollWidth <= box.clientWidth; })()`));
     await clickDump();
+    expect('the result wraps: no line runs past its right edge', await evaluate(`(() => {
+        const box = document.getElementById('result');
+        return box.textContent.includes('UTF-16') && box.scrollWidth <= box.clientWidth; })()`));
     await expectNativeResult('sample ROM, UTF-16 intro table', wide, 'sample.gb',
       [[1, 'table_dump.txt'], [2, 'table_intro.txt']]);
 
@@ -497,6 +543,44 @@ async function main() {
     expect('the policy refuses a connection', probe === 'refused' &&
       messages.some((m) => m.includes('Content Security Policy') && m.includes('connect-src')),
       probe + ' ' + messages.join(' | '));
+
+    // A page that cannot run says why and what to use instead: without JavaScript, without
+    // WebAssembly, and when its WebAssembly fails to start. Each in a page of its own.
+    const cases = [
+      ['without JavaScript', async (other) => browser.send('Emulation.setScriptExecutionDisabled',
+        { value: true }, other),
+      `document.getElementById('dump-hint').textContent === '' &&
+       document.querySelector('noscript').textContent.includes('needs JavaScript') &&
+       document.querySelector('noscript').textContent.includes('on the command line')`],
+      ['without WebAssembly', async (other) => browser.send('Page.addScriptToEvaluateOnNewDocument',
+        { source: 'delete window.WebAssembly;' }, other),
+      `document.body.dataset.ready === 'failed' && document.getElementById('dump-hint')
+        .textContent.startsWith('This page needs WebAssembly, which this browser does not run. ' +
+        'Use a current Chrome')`],
+      ['with WebAssembly that fails', async (other) => browser.send(
+        'Page.addScriptToEvaluateOnNewDocument', { source: `WebAssembly.instantiate = () =>
+          Promise.reject(new Error('refused here'));` }, other),
+      `document.body.dataset.ready === 'failed' && document.getElementById('dump-hint')
+        .textContent.startsWith('The page could not start its WebAssembly (') &&
+        document.getElementById('dump-hint').textContent.includes('on the command line')`],
+    ];
+    for (const [label, prepare, holds] of cases) {
+      const other = await browser.newPage();
+      await browser.send('Page.enable', {}, other);
+      await prepare(other);
+      const otherLoaded = browser.waitFor((e) => e.method === 'Page.loadEventFired' &&
+        e.sessionId === other, WAIT_MS, 'the page ' + label);
+      await browser.send('Page.navigate', { url: pageUrl }, other);
+      await otherLoaded;
+      let said = false;
+      for (const start = Date.now(); !said && Date.now() - start < 5000;) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        const { result } = await browser.send('Runtime.evaluate',
+          { expression: holds, returnByValue: true }, other);
+        said = result.value === true;
+      }
+      expect('the page ' + label + ' says why and what to use instead', said);
+    }
   } finally {
     await browser.close();
   }

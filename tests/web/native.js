@@ -34,10 +34,13 @@ function run(file, args, cwd) {
 
 const MAIN_SCRIPT = path.join('text', 'script.txt');
 const INTRO_SCRIPT = path.join('text', 'script_intro.txt');
+const MAIN_BASE = path.join('text', 'script.dump.txt');
+const INTRO_BASE = path.join('text', 'script_intro.dump.txt');
 
 // Runs DUMP_TEXT in the working folder dir (holding the ROM romName and table/ as the user has
 // it) as the command line and as the summary reference. Returns the exit status, the console
-// streams, the scripts (null for one not written) and the page's summary of the run.
+// streams, the scripts and their bases (null for one not written) and the page's summary of the
+// run.
 function dumpNatively(native, dir, romName) {
   const text = path.join(dir, 'text');
   const fresh = () => {
@@ -54,6 +57,7 @@ function dumpNatively(native, dir, romName) {
     out: cli.out,
     err: cli.err,
     scripts: [read(MAIN_SCRIPT), read(INTRO_SCRIPT)],
+    bases: [read(MAIN_BASE), read(INTRO_BASE)],
     summary,
   };
 }
