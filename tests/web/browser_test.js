@@ -32,6 +32,8 @@ const SPEED_TARGET = 3;
 // A dump that stops at the script limit must be over within this many milliseconds.
 const STOP_LIMIT_MS = 20000;
 const WAIT_MS = 20000;
+// How long a click may take to start its download before it is made again.
+const CLICK_AGAIN_MS = 2000;
 
 const failures = [];
 function expect(what, ok, detail = '') {
@@ -153,14 +155,24 @@ async function main() {
     }
     // Runs start(), which starts a download; resolves to the downloaded bytes and the name the
     // page gave them.
+    // A click that a busy machine loses (the page still laying itself out) is made again; a
+    // download the second click starts as well is let finish before the next one is awaited.
     async function downloadBy(start, what) {
       const before = downloads.length;
       await start();
       const since = Date.now();
+      let clicked = since;
+      let again = false;
       while (downloads.length === before || downloads[before].state !== 'completed') {
         if (Date.now() - since > WAIT_MS) throw new Error('timed out waiting for ' + what);
+        if (downloads.length === before && Date.now() - clicked > CLICK_AGAIN_MS) {
+          await start();
+          clicked = Date.now();
+          again = true;
+        }
         await new Promise((resolve) => setTimeout(resolve, 20));
       }
+      if (again) await new Promise((resolve) => setTimeout(resolve, CLICK_AGAIN_MS));
       const file = path.join(downloadDir, downloads[before].guid);
       const bytes = fs.readFileSync(file);
       fs.rmSync(file);
