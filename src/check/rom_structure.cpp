@@ -14,14 +14,7 @@ class Discard final : public ByteSink {
   bool write(const uint8_t* /*data*/, size_t /*n*/) override { return true; }
 };
 
-// Where the observer's reports go: the units of the script being dumped.
-struct Collect {
-  RomUnit* units;
-  uint32_t capacity;
-  uint32_t* count;
-  Trailer* trailers;
-  size_t* trailer_count;
-};
+using Collect = StructureCollector;
 
 void on_group(void* context, uint32_t bank, uint32_t offset, uint32_t index, uint32_t writes,
               int32_t start) {
@@ -52,27 +45,26 @@ void on_intro_line(void* context, uint32_t address, uint32_t line, uint32_t rom_
 
 }  // namespace
 
+void observe_structure(StructureCollector& collector) {
+  collector.observer =
+      DumpObserver{&collector, on_group, on_string_end, on_section_end, on_intro_line};
+}
+
 void read_rom_structure(DumpContext& dump, RomStrings& strings, RomIntro& intro) {
   Discard nothing;
   table_clear(dump.table);
-  strings.count = 0;
-  strings.trailer_count = 0;
-  intro.count = 0;
-  intro.trailer_count = 0;
-  Collect main{strings.units, static_cast<uint32_t>(kMaxStrings), &strings.count, strings.trailers,
-               &strings.trailer_count};
-  Collect lines{intro.units, static_cast<uint32_t>(kMaxIntroLines), &intro.count, intro.trailers,
-                &intro.trailer_count};
-  const DumpObserver main_observer{&main, on_group, on_string_end, on_section_end, on_intro_line};
-  const DumpObserver intro_observer{&lines, on_group, on_string_end, on_section_end, on_intro_line};
+  StructureCollector main{};
+  StructureCollector lines{};
+  collect_structure(main, strings);
+  collect_structure(lines, intro);
   // The console lines of this dump are the ones a dump shows anyway: not shown again.
   ByteSink* console = dump.console;
   dump.console = &nothing;
   const uint32_t faults = dump.faults;
-  dump.observer = &main_observer;
+  dump.observer = &main.observer;
   script_begin(dump.script, nothing);
   dump_pointer_banks(dump);
-  dump.observer = &intro_observer;
+  dump.observer = &lines.observer;
   dump_fixed_blocks(dump);
   (void)script_flush(dump.script);
   dump.observer = nullptr;

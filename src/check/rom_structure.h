@@ -51,4 +51,29 @@ RomStructure view_of(const RomUnits<Units>& u) {
 // that keeps nothing, and fills strings and intro with what it tells.
 void read_rom_structure(DumpContext& dump, RomStrings& strings, RomIntro& intro);
 
+// Where a dump that writes a script anyway tells its structure: the dump's observer while it runs.
+struct StructureCollector {
+  RomUnit* units;
+  uint32_t capacity;
+  uint32_t* count;
+  Trailer* trailers;
+  size_t* trailer_count;
+  DumpObserver observer;
+};
+
+// Sets the collector's observer to report into it.
+void observe_structure(StructureCollector& collector);
+
+// Empties units and points the collector at them; set dump.observer to &collector.observer for the
+// dump of their script (through any table: the structure does not depend on it), then back to
+// nullptr. The collector must stay where it is while the dump runs.
+template <size_t Units>
+void collect_structure(StructureCollector& collector, RomUnits<Units>& units) {
+  units.count = 0;
+  units.trailer_count = 0;
+  collector = StructureCollector{units.units,    static_cast<uint32_t>(Units), &units.count,
+                                 units.trailers, &units.trailer_count,         DumpObserver{}};
+  observe_structure(collector);
+}
+
 }  // namespace quorin

@@ -271,8 +271,9 @@ bool next_intro_line(UnitReader& r, Unit& unit) {
 bool read_hex(const uint8_t* text, size_t n, size_t& at, uint32_t& value) {
   value = 0;
   const size_t from = at;
-  while (at < n && is_hex_digit(text[at]) && at - from < kMaxHexDigits) {
-    value = value * 16 + static_cast<uint32_t>(hex_digit_value(text[at]));
+  int digit = 0;
+  while (at < n && (digit = hex_digit_value(text[at])) >= 0 && at - from < kMaxHexDigits) {
+    value = value * 16 + static_cast<uint32_t>(digit);
     ++at;
   }
   return at > from && (at == n || !is_hex_digit(text[at]));

@@ -89,13 +89,12 @@ void check_job(RunContext& ctx, CheckContext& check, Workspace& workspace, size_
     insertion_begin(check.dump);
     insertion_end(check.dump);
   }
+  // Without an insertion table, the dump's table, just read, writes the text back.
+  const InsertionTable* table = &check.table;
   if (table_name == nullptr) {
     table_name = kJobTables[job];
     report.table_is_dump[job] = true;
-    if (!read_table(ctx, workspace, kJobTables[job], check.table)) {
-      insertion_begin(check.table);
-      insertion_end(check.table);
-    }
+    table = &check.dump;
   }
   ScriptCheckCounts& counts = report.counts[job];
   bool unreadable = false;
@@ -110,13 +109,13 @@ void check_job(RunContext& ctx, CheckContext& check, Workspace& workspace, size_
   input.base = workspace.open_text(kBaseText, base, &unreadable);
   input.rom = job == 0 ? view_of(check.strings) : view_of(check.intro);
   input.rom_source = ctx.rom;
-  input.table = &check.table;
+  input.table = table;
   input.table_name = table_name;
   input.table_is_dump = report.table_is_dump[job];
   input.dump_table = &check.dump.table;
   input.review_left = review_left;
   ScriptCheckCounts table_counts{};
-  if (!report.table_is_dump[job]) report_bad_lines(out, table_name, check.table, table_counts);
+  if (!report.table_is_dump[job]) report_bad_lines(out, table_name, *table, table_counts);
   (void)check_script(check.check, input, out, counts);
   counts.errors += table_counts.errors;
   counts.warnings += table_counts.warnings;

@@ -287,16 +287,25 @@ RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& wor
     return stop_run(ctx, report, errors, Fatal::kRefused);
   }
   report.rom_size = warn_short_rom(ctx);
-  // The structure the new scripts are checked against: the ROM's, told by a dump that writes
-  // nothing.
-  if (check != nullptr) read_rom_structure(ctx, check->strings, check->intro);
   CheckTextReport checked{};
   KeptSet set{};
   for (size_t i = 0; i < kJobCount; ++i) {
     const JobFiles& f = files[i];
     const ScriptKind kind = kJobKinds[i];
     report.table_missing[i] = !load_table(ctx, workspace, kJobTables[i]);
-    if (!dump_base(ctx, workspace, i, f, report, errors)) return report;
+    // The structure the new script is checked against: the ROM's, told by the dump of its base.
+    StructureCollector structure{};
+    if (check != nullptr) {
+      if (i == 0) {
+        collect_structure(structure, check->strings);
+      } else {
+        collect_structure(structure, check->intro);
+      }
+      ctx.observer = &structure.observer;
+    }
+    const bool dumped = dump_base(ctx, workspace, i, f, report, errors);
+    ctx.observer = nullptr;
+    if (!dumped) return report;
     // The translator's script will be kept under the run's set: its lines are told by that name.
     char kept_name[kFilePathSize];
     const bool kept_later = workspace.kind_of(f.script) == PathKind::kRegular &&

@@ -2,14 +2,6 @@
 
 namespace quorin {
 
-int hex_digit_value(uint8_t c) {
-  constexpr int kFirstLetterValue = 10;
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + kFirstLetterValue;
-  if (c >= 'a' && c <= 'f') return c - 'a' + kFirstLetterValue;
-  return -1;
-}
-
 bool is_letter_or_digit(uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

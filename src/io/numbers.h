@@ -13,8 +13,16 @@ inline constexpr int kMaxHexDigits = 8;
 // A 64-bit value never needs more decimal digits than this.
 inline constexpr int kMaxDecimalDigits = 20;
 
-// The value of the hexadecimal digit c (0-9, A-F, a-f), or -1 when c is none.
-int hex_digit_value(uint8_t c);
+// The value of the hexadecimal digit c (0-9, A-F, a-f), or -1 when c is none. Inline: heads and
+// keys are read digit by digit on every line of a script.
+inline int hex_digit_value(uint8_t c) {
+  constexpr int kFirstLetterValue = 10;
+  if (c >= '0' && c <= '9') return c - '0';
+  constexpr uint8_t kLowerCaseBit = 0x20;  // an ASCII letter's case, and nothing else
+  const auto lower = static_cast<uint8_t>(c | kLowerCaseBit);
+  if (lower >= 'a' && lower <= 'f') return lower - 'a' + kFirstLetterValue;
+  return -1;
+}
 inline bool is_hex_digit(uint8_t c) {
   return hex_digit_value(c) >= 0;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "check/rom_structure.h"
+#include "driver/job.h"
 #include "driver/update_job.h"
 #include "support/cases.h"
 #include "support/expected.h"
@@ -431,6 +433,57 @@ TEST(CheckText, UneditedDumpsOfRandomRomsHaveNoError) {
     if (distinct) {
       EXPECT_EQ(status, kExitSuccess) << console.substr(0, 2000);
     }
+  }
+}
+
+// The structure a dump tells while it writes a script through any table (as UPDATE_TEXT reads it
+// for its check) is the one a dump through no table tells (as CHECK_TEXT reads it).
+TEST(CheckText, AnyTableGivesTheSameStructure) {
+  std::mt19937 random(20261214);
+  for (int round = 0; round < 16; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TestContext t;
+    t.set_rom(random_rom(random, round));
+    const auto plain_strings = std::make_unique<RomStrings>();
+    const auto plain_intro = std::make_unique<RomIntro>();
+    read_rom_structure(*t.ctx, *plain_strings, *plain_intro);
+    const auto strings = std::make_unique<RomStrings>();
+    const auto intro = std::make_unique<RomIntro>();
+    for (size_t job = 0; job < kJobCount; ++job) {
+      t.set_table(round % 2 == 0 ? distinct_table() : random_table(random));
+      StructureCollector collector{};
+      if (job == 0) {
+        collect_structure(collector, *strings);
+      } else {
+        collect_structure(collector, *intro);
+      }
+      t.ctx->observer = &collector.observer;
+      StringSink script;
+      ASSERT_TRUE(dump_job(*t.ctx, job, script));
+      t.ctx->observer = nullptr;
+    }
+    const auto same = [](const RomStructure& a, const RomStructure& b) {
+      ASSERT_EQ(a.count, b.count);
+      for (uint32_t u = 0; u < a.count; ++u) {
+        SCOPED_TRACE("unit " + std::to_string(u));
+        EXPECT_EQ(a.units[u].key.offset, b.units[u].key.offset);
+        EXPECT_EQ(a.units[u].key.index, b.units[u].key.index);
+        EXPECT_EQ(a.units[u].bank, b.units[u].bank);
+        EXPECT_EQ(a.units[u].start, b.units[u].start);
+        EXPECT_EQ(a.units[u].bytes, b.units[u].bytes);
+        EXPECT_EQ(a.units[u].writes, b.units[u].writes);
+        EXPECT_EQ(a.units[u].cut, b.units[u].cut);
+      }
+      ASSERT_EQ(a.trailer_count, b.trailer_count);
+      for (size_t i = 0; i < a.trailer_count; ++i) {
+        EXPECT_EQ(a.trailers[i].start, b.trailers[i].start);
+        EXPECT_EQ(a.trailers[i].end, b.trailers[i].end);
+        EXPECT_EQ(a.trailers[i].units_before, b.trailers[i].units_before);
+      }
+    };
+    same(view_of(*strings), view_of(*plain_strings));
+    same(view_of(*intro), view_of(*plain_intro));
+    EXPECT_GT(strings->count, 0u);
   }
 }
 
