@@ -317,7 +317,7 @@ size_t put_unit_name(uint8_t* out, ScriptKind kind, const UnitKey& key) {
 bool carry_translation(CarryScratch& scratch, ScriptKind kind, TextFile& dump,
                        const CarrySource& current, const CarrySource* earlier,
                        const CarryNames& names, ScriptWriter& out, ScriptWriter& review,
-                       CarryCounts& counts) {
+                       CarryCounts& counts, Alignment* written) {
   counts = CarryCounts{};
   Carry c{scratch, kind, dump, names, out, review, counts, 0, false};
   Cursor now{&current, 0, 0};
@@ -344,13 +344,36 @@ bool carry_translation(CarryScratch& scratch, ScriptKind kind, TextFile& dump,
       carried_from = earlier;
       carried = kept;
     }
+    const uint64_t text_start = script_position(out);
+    bool differs = false;
     if (carried != nullptr) {
       copy_text(c, script_span(*carried_from, *carried));
       ++counts.carried;
       if (!same_text(c, fresh_span, base_span(*carried_from, *carried)))
         review_item(c, *carried_from, *carried, fresh, line);
+      // A translation that reads as the new dump's text is no translation of it any more.
+      differs =
+          written != nullptr && !same_text(c, fresh_span, script_span(*carried_from, *carried));
     } else {
       copy_dump(c, fresh.start, fresh.end);
+    }
+    if (written != nullptr && written->count < written->capacity) {
+      AlignedUnit& unit = written->units[written->count++];
+      unit = AlignedUnit{};
+      unit.base = fresh;
+      unit.line = static_cast<uint32_t>(line);
+      const uint64_t text_end = script_position(out);
+      // A string without text holds no line; an intro line is a line even when empty (a block
+      // cut at its first byte, with its #JMP on that line).
+      if (text_end == text_start && kind == ScriptKind::kMain) {
+        unit.end_line = unit.line - 1;
+      } else {
+        unit.start = text_start;
+        unit.end = text_end;
+        unit.end_line = static_cast<uint32_t>(c.line_breaks + 1);
+      }
+      unit.state = differs ? UnitState::kTranslated : UnitState::kSame;
+      unit.translated = differs;
     }
     if (mine != nullptr) {
       settle(c, now, now.next_unit, true, carried == mine, false);
@@ -364,6 +387,15 @@ bool carry_translation(CarryScratch& scratch, ScriptKind kind, TextFile& dump,
   }
   if (scratch.dump.bad || scratch.dump.reader.failed) c.failed = true;
   if (!c.failed) copy_dump(c, copied, UINT64_MAX);
+  if (written != nullptr) {
+    // The new script is the tool's own UTF-8, with the new dump's structure and no line of its
+    // own outside the units.
+    written->encoding = TextEncoding::kUtf8;
+    written->base_utf8 = scratch.dump.utf8;
+    written->trailer_count = scratch.dump.trailer_count;
+    for (size_t t = 0; t < scratch.dump.trailer_count; ++t)
+      written->trailers[t] = scratch.dump.trailers[t];
+  }
   pass_before(c, now, nullptr);
   pass_before(c, before, nullptr);
   return !c.failed;

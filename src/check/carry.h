@@ -48,11 +48,14 @@ struct CarryScratch {
 // Writes the new script to out: the new dump in `dump` with the units translated in `current`
 // (and, where `current` leaves them untranslated, in `earlier`, a set kept before; may be nullptr)
 // carried into it. Writes the items of the review list's new section (without its heading) to
-// review. Returns false when a file could not be read (then nothing written counts).
+// review. When `written` is not nullptr (align_begin'd for `kind`), fills it with the new script
+// laid against the new dump, its base, as align_script would lay them: what a check of the new
+// script reads, without reading it again. Returns false when a file could not be read (then
+// nothing written counts).
 bool carry_translation(CarryScratch& scratch, ScriptKind kind, TextFile& dump,
                        const CarrySource& current, const CarrySource* earlier,
                        const CarryNames& names, ScriptWriter& out, ScriptWriter& review,
-                       CarryCounts& counts);
+                       CarryCounts& counts, Alignment* written = nullptr);
 
 // Writes the heading of a new section of the review list: a line break before it unless the list
 // is empty (at_start), the line "=== UPDATE_TEXT DATE: SCRIPT ===" and a blank line.

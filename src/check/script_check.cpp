@@ -834,7 +834,11 @@ bool check_script(ScriptCheck& c, const ScriptCheckInput& in, ScriptWriter& out,
   align_begin(a, c.strings, in.kind);
   bool aligned = false;
   bool with_base = false;
-  if (in.base != nullptr) {
+  if (in.laid != nullptr && base_fits_rom(*in.laid, in.rom)) {
+    a = *in.laid;
+    aligned = true;
+    with_base = true;
+  } else if (in.base != nullptr) {
     const bool read = align_script(a, c.align, *in.base, in.script);
     const bool usable = (read || a.trouble == AlignTrouble::kEncoding) && base_fits_rom(a, in.rom);
     if (usable) {

@@ -33,6 +33,8 @@ struct ScriptCheckInput {
   bool table_is_dump;                // the dump's own table read the other way: no insertion table
   const CharacterTable* dump_table;  // the dump's table, to name what clashes
   uint32_t review_left;              // the items left in the script's review list
+  const Alignment* laid;  // the script already laid against its base (by the carry that wrote
+                          // it); nullptr: the check lays it
 };
 
 struct ScriptCheckCounts {

@@ -73,7 +73,7 @@ bool DigestSink::write(const uint8_t* data, size_t n) {
 }
 
 void check_job(RunContext& ctx, CheckContext& check, Workspace& workspace, size_t job,
-               ScriptWriter& out, CheckTextReport& report) {
+               ScriptWriter& out, CheckTextReport& report, const Alignment* laid) {
   const char* script_path = kJobScripts[job];
   char base[kFilePathSize];
   char review[kFilePathSize];
@@ -114,6 +114,7 @@ void check_job(RunContext& ctx, CheckContext& check, Workspace& workspace, size_
   input.table_is_dump = report.table_is_dump[job];
   input.dump_table = &check.dump.table;
   input.review_left = review_left;
+  input.laid = laid;
   ScriptCheckCounts table_counts{};
   if (!report.table_is_dump[job]) report_bad_lines(out, table_name, *table, table_counts);
   (void)check_script(check.check, input, out, counts);

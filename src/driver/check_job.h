@@ -68,8 +68,9 @@ CheckTextReport run_check_text(RunContext& ctx, CheckContext& check, Workspace& 
 // Checks both scripts as run_check_text does, showing nothing: what it would find.
 CheckTextReport count_findings(RunContext& ctx, CheckContext& check, Workspace& workspace);
 // Checks the script of job and writes its findings and its line of progress to out; adds what it
-// found to report. read_rom_structure must have filled check.strings and check.intro.
+// found to report. check.strings and check.intro must hold the ROM's structure. laid: the script
+// already laid against its base (by the carry that wrote it), or nullptr to lay it here.
 void check_job(RunContext& ctx, CheckContext& check, Workspace& workspace, size_t job,
-               ScriptWriter& out, CheckTextReport& report);
+               ScriptWriter& out, CheckTextReport& report, const Alignment* laid = nullptr);
 
 }  // namespace quorin

@@ -336,9 +336,16 @@ RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& wor
     script_begin(update.review, *review);
     write_review_heading(update.review, names, empty_or_missing(workspace, f.review));
     CarryCounts& counts = report.carry[i];
+    // The check of the new script reads it as the carry lays it; it lays nothing itself then, so
+    // the alignment is kept in the check's room for one.
+    Alignment* laid = nullptr;
+    if (check != nullptr) {
+      align_begin(update.written, check->check.strings, kind);
+      laid = &update.written;
+    }
     const bool read =
         carry_translation(update.carry, kind, *dump, current, from_earlier ? &earlier : nullptr,
-                          names, ctx.script, update.review, counts);
+                          names, ctx.script, update.review, counts, laid);
     const bool written = script_flush(ctx.script) && script_flush(update.review);
     for (size_t slot = 0; slot < kTextSlots; ++slot)
       workspace.close_text(static_cast<TextSlot>(slot));
@@ -365,7 +372,7 @@ RunReport run_update_text(RunContext& ctx, UpdateContext& update, Workspace& wor
       DigestSink digest(check->digest);
       digest.begin_job(i);
       script_begin(check->out, digest);
-      check_job(ctx, *check, workspace, i, check->out, checked);
+      check_job(ctx, *check, workspace, i, check->out, checked, laid);
       (void)script_flush(check->out);
       report.checked.counts[i] = checked.counts[i];
       report.checked.table_is_dump[i] = checked.table_is_dump[i];

@@ -34,6 +34,7 @@ struct UpdateContext {
   AlignScratch align;
   CarryScratch carry;
   ScriptWriter review;
+  Alignment written;  // the new script laid against its new base by the carry, for its check
 };
 
 // The date an update is told by in the review list, "YYYY-MM-DD HH:MM" (local time; the time in

@@ -159,6 +159,29 @@ TEST_P(CheckMistakes, NamedAtItsLine) {
   EXPECT_TRUE(found) << start << "..." << c.words << " in\n" << console;
 }
 
+// UPDATE_TEXT checks the scripts it writes as the carry lays them; CHECK_TEXT, run on them next,
+// reads them from the files and must count the same.
+TEST_P(CheckMistakes, UpdateCountsWhatCheckTextFinds) {
+  const MistakeCase& c = GetParam();
+  Folder f;
+  f.file(c.script) = c.edit(f.file(c.script));
+  const auto update = std::make_unique<UpdateContext>();
+  const RunReport updated =
+      run_update_text(*f.t.ctx, *update, f.files, f.errors, 0, "2026-12-13 10:42", f.check.get());
+  // A script in another encoding than its base's is refused: there is nothing to compare.
+  if (updated.fatal == Fatal::kRefused) return;
+  ASSERT_TRUE(updated.update_checked);
+  const auto again = std::make_unique<CheckContext>();
+  const CheckTextReport checked = run_check_text(*f.t.ctx, *again, f.files, f.t.console);
+  for (size_t job = 0; job < kJobCount; ++job) {
+    SCOPED_TRACE("job " + std::to_string(job));
+    EXPECT_EQ(updated.checked.counts[job].errors, checked.counts[job].errors);
+    EXPECT_EQ(updated.checked.counts[job].warnings, checked.counts[job].warnings);
+    EXPECT_EQ(updated.checked.counts[job].units, checked.counts[job].units);
+    EXPECT_EQ(updated.checked.counts[job].translated, checked.counts[job].translated);
+  }
+}
+
 const auto kMainEdit = [](std::string from, std::string to) {
   return [from, to](const std::string& s) { return replaced(s, from, to); };
 };

@@ -139,6 +139,70 @@ std::vector<uint8_t> rom_without_entry_4() {
   return rom;
 }
 
+// The carry again, over the files of a case, laying the new script against the new dump as it
+// writes it: that must be what align_script makes of the two, field by field, for the check of the
+// new script reads it in its place.
+void expect_carry_lays_as_align(ScriptKind kind, const std::string& edited, const std::string& base,
+                                const std::string& dump, const std::string& written) {
+  const auto bytes = [](const std::string& s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+  };
+  MemoryText edited_file(bytes(edited), edited.size());
+  MemoryText base_file(bytes(base), base.size());
+  MemoryText dump_file(bytes(dump), dump.size());
+  MemoryText written_file(bytes(written), written.size());
+  const auto update = std::make_unique<UpdateContext>();
+  const auto laid_store = std::make_unique<StringsAlignment>();
+  const auto read_store = std::make_unique<StringsAlignment>();
+  Alignment& current = update->current[0];
+  align_begin(current, update->strings, kind);
+  ASSERT_TRUE(align_script(current, update->align, base_file, &edited_file));
+  Alignment laid{};
+  align_begin(laid, *laid_store, kind);
+  StringSink out_sink;
+  StringSink review_sink;
+  const auto out = std::make_unique<ScriptWriter>();
+  script_begin(*out, out_sink);
+  script_begin(update->review, review_sink);
+  const CarrySource source{&current, &edited_file, &base_file, "mine"};
+  const CarryNames names{"new", "review", kDate};
+  CarryCounts counts{};
+  ASSERT_TRUE(carry_translation(update->carry, kind, dump_file, source, nullptr, names, *out,
+                                update->review, counts, &laid));
+  ASSERT_TRUE(script_flush(*out));
+  ASSERT_EQ(out_sink.bytes, written);
+  Alignment read{};
+  align_begin(read, *read_store, kind);
+  ASSERT_TRUE(align_script(read, update->align, dump_file, &written_file));
+  EXPECT_EQ(laid.encoding, read.encoding);
+  EXPECT_EQ(laid.base_utf8, read.base_utf8);
+  ASSERT_EQ(laid.trailer_count, read.trailer_count);
+  for (size_t t = 0; t < read.trailer_count; ++t) {
+    EXPECT_EQ(laid.trailers[t].start, read.trailers[t].start);
+    EXPECT_EQ(laid.trailers[t].end, read.trailers[t].end);
+    EXPECT_EQ(laid.trailers[t].units_before, read.trailers[t].units_before);
+  }
+  ASSERT_EQ(laid.count, read.count);
+  for (uint32_t u = 0; u < read.count; ++u) {
+    SCOPED_TRACE("unit " + std::to_string(u));
+    const AlignedUnit& a = laid.units[u];
+    const AlignedUnit& b = read.units[u];
+    EXPECT_EQ(a.state, b.state);
+    EXPECT_EQ(a.translated, b.translated);
+    EXPECT_EQ(a.start, b.start);
+    EXPECT_EQ(a.end, b.end);
+    EXPECT_EQ(a.line, b.line);
+    EXPECT_EQ(a.end_line, b.end_line);
+    EXPECT_TRUE(same_key(a.base.key, b.base.key));
+    EXPECT_EQ(a.base.start, b.base.start);
+    EXPECT_EQ(a.base.end, b.base.end);
+    EXPECT_EQ(a.base.line, b.base.line);
+    EXPECT_EQ(a.base.lines, b.base.lines);
+    EXPECT_EQ(a.base.writes, b.base.writes);
+    EXPECT_EQ(a.base.cut, b.base.cut);
+  }
+}
+
 class UpdateCases : public testing::TestWithParam<UpdateCase> {};
 
 TEST_P(UpdateCases, NewScriptsKeptSetsAndConsole) {
@@ -186,6 +250,15 @@ TEST_P(UpdateCases, NewScriptsKeptSetsAndConsole) {
   EXPECT_NE(console.find(main_kept_line + main_line), std::string::npos) << console;
   EXPECT_NE(console.find(intro_kept_line + intro_line), std::string::npos) << console;
   EXPECT_EQ(console.size() - console.rfind(intro_line), intro_line.size()) << console;
+  {
+    SCOPED_TRACE("main script laid by the carry");
+    expect_carry_lays_as_align(ScriptKind::kMain, main_edited, main_v1, main_v2, f.file(kMain));
+  }
+  {
+    SCOPED_TRACE("intro script laid by the carry");
+    expect_carry_lays_as_align(ScriptKind::kIntro, intro_edited, intro_v1, intro_v2,
+                               f.file(kIntro));
+  }
   // carried + not placed = translated, for both scripts.
   for (size_t job = 0; job < kJobCount; ++job) {
     const CarryCounts& counts = report.carry[job];
@@ -414,6 +487,23 @@ TEST(UpdateRefusals, KeptSetWithoutItsBase) {
 
 // A second update with nothing changed writes the same bytes, keeps nothing, and leaves the review
 // list as it is.
+// A string emptied, and one translated into what the new tables now read: the carry lays them as
+// align_script does (no line for the empty one; the other untranslated, as it reads as the dump).
+TEST(UpdateText, EmptiedAndCoincidingTranslationsAreLaidAsRead) {
+  Folder f;
+  f.t.set_rom(small_text_rom());
+  f.tables(kTableV1, kIntroV1);
+  ASSERT_EQ(exit_status(f.dump_text()), kExitSuccess);
+  const std::string main_v1 = f.file(kMain);
+  const std::string intro_v1 = f.file(kIntro);
+  f.file(kMain) = replaced(replaced(main_v1, kUnit3V1, ""), kUnit0V1, kUnit0V2);
+  const std::string edited = f.file(kMain);
+  f.tables(kTableV2, kIntroV2);
+  ASSERT_EQ(exit_status(f.update_text()), kExitSuccess) << f.errors.bytes;
+  const std::string main_v2 = main_script_of(small_text_rom(), kTableV2);
+  expect_carry_lays_as_align(ScriptKind::kMain, edited, main_v1, main_v2, f.file(kMain));
+}
+
 TEST(UpdateText, SecondRunWithNothingChangedChangesNothing) {
   Folder f;
   f.t.set_rom(small_text_rom());
