@@ -349,11 +349,13 @@ bool carry_translation(CarryScratch& scratch, ScriptKind kind, TextFile& dump,
     if (carried != nullptr) {
       copy_text(c, script_span(*carried_from, *carried));
       ++counts.carried;
-      if (!same_text(c, fresh_span, base_span(*carried_from, *carried)))
-        review_item(c, *carried_from, *carried, fresh, line);
-      // A translation that reads as the new dump's text is no translation of it any more.
+      const bool source_changed = !same_text(c, fresh_span, base_span(*carried_from, *carried));
+      if (source_changed) review_item(c, *carried_from, *carried, fresh, line);
+      // A translation that reads as the new dump's text is no translation of it any more. One
+      // differs from its base's text, so from an unchanged source too.
       differs =
-          written != nullptr && !same_text(c, fresh_span, script_span(*carried_from, *carried));
+          written != nullptr &&
+          (!source_changed || !same_text(c, fresh_span, script_span(*carried_from, *carried)));
     } else {
       copy_dump(c, fresh.start, fresh.end);
     }
