@@ -288,9 +288,7 @@
     cannotRun('This page needs WebAssembly, which this browser does not run.');
     return;
   }
-  // Each block of a script goes into a Blob of its own as it comes: the browser keeps its bytes,
-  // out of the page's memory, and a script's Blob made of them later is ready at once.
-  createQuorinSession(createQuorinModule, (bytes) => new Blob([bytes])).catch((error) => {
+  createQuorinSession(createQuorinModule).catch((error) => {
     cannotRun('The page could not start its WebAssembly (' + error.message + ').');
     return null;
   }).then((made) => {
