@@ -234,7 +234,7 @@ async function createQuorinSession(createModule) {
       const run = gather(() => module._quorin_run(command, set));
       const stopped = run.status === QUORIN_DUMP_STOPPED;
       const refused = run.status === QUORIN_DUMP_REFUSED;
-      const scripts = [0, 1].map((job) => {
+      const scripts = Array.from({ length: QUORIN_JOBS }, (_, job) => {
         const path = cString(module._quorin_script_path(job));
         const written = !stopped && !refused && module._quorin_script_written(job) === 1;
         // A script the run did not finish: what it wrote of it.

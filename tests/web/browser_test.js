@@ -14,7 +14,8 @@
 const fs = require('fs');
 const path = require('path');
 const { launch } = require('./cdp.js');
-const { nativeBuild, run, dumpNatively, checkNatively, makeBenchRom } = require('./native.js');
+const { nativeBuild, run, dumpNatively, commandNatively, checkNatively, makeBenchRom } =
+  require('./native.js');
 
 const [pagePath, nativeDir, examplesDir, workDir, chromiumPath, screenshotPath, version,
   changelogPath] = process.argv.slice(2);
@@ -248,11 +249,11 @@ async function main() {
     expect('a download used at once is the script byte for byte', hurried.name === 'script.txt' &&
       hurried.bytes.equals(dumpNatively(native, sample, 'sample.gb').scripts[0]));
 
-    // The focus order with every control present: the files, the findings, Dump, the console, the
-    // downloads.
+    // The focus order with every control present: the files, the findings, the commands, the
+    // console, the downloads.
     await evaluate(`document.getElementById('file-0').focus()`);
     const order = [await evaluate('document.activeElement.id')];
-    for (let i = 1; i < 15; i++) {
+    for (let i = 1; i < 18; i++) {
       await send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Tab', code: 'Tab',
         windowsVirtualKeyCode: 9 });
       await send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Tab', code: 'Tab',
@@ -260,8 +261,8 @@ async function main() {
       order.push(await evaluate('document.activeElement.id'));
     }
     expectText('focus order', order.join(' '), 'file-0 remove-0 file-1 remove-1 file-2 remove-2 ' +
-      'findings-1 findings-2 dump-button console download-0 download-1 download-2 download-3 ' +
-      'changes-toggle');
+      'file-texts findings-1 findings-2 dump-button update-button check-button console ' +
+      'download-0 download-1 download-2 download-3 changes-toggle');
 
     // Each Remove button names what it removes.
     expectText('the Remove buttons\' names', await evaluate(`[0, 1, 2].map((role) =>
@@ -537,6 +538,75 @@ async function main() {
       ratio.toFixed(2) + 'x, target <= ' + SPEED_TARGET + 'x');
     expect('the page dumps the realistic ROM within ' + SPEED_TARGET + 'x the command line',
       ratio <= SPEED_TARGET, ratio.toFixed(2) + 'x');
+
+    // 9. A translation carried through the file inputs: the sample ROM dumped natively, a string
+    // and an intro line translated, a letter of the table changed, then Update in the page; the
+    // console, the summary and every file the command line's UPDATE_TEXT writes in a copy of the
+    // same folder, downloaded byte for byte under its name. The page dates the review list by the
+    // clock, in UTC here: the command line is dated by the minute of the click.
+    {
+      const carried = path.join(workDir, 'carried');
+      fs.mkdirSync(path.join(carried, 'table'), { recursive: true });
+      fs.mkdirSync(path.join(carried, 'text'));
+      for (const name of ['table_dump.txt', 'table_intro.txt'])
+        fs.copyFileSync(path.join(examplesDir, name), path.join(carried, 'table', name));
+      run(native.sampleRom, ['sample.gb'], carried);
+      run(native.dump, ['DUMP_TEXT', 'sample.gb'], carried);
+      const edit = (file, from, to) => {
+        const at = path.join(carried, file);
+        fs.writeFileSync(at, fs.readFileSync(at, 'utf8').replace(from, to));
+      };
+      edit('text/script.txt', 'Welcome to Quorin![LINE]', 'Bienvenue à Quorin ![LINE]');
+      edit('text/script_intro.txt', 'Long ago, the  ', 'Il y a fort    ');
+      edit('table/table_dump.txt', '1F=e', '1F=E');
+      await send('Emulation.setTimezoneOverride', { timezoneId: 'UTC' });
+      await choose(0, path.join(carried, 'sample.gb'));
+      await choose(1, path.join(carried, 'table', 'table_dump.txt'));
+      await choose(2, path.join(carried, 'table', 'table_intro.txt'));
+      const given = ['script.txt', 'script.dump.txt', 'script_intro.txt', 'script_intro.dump.txt'];
+      for (const name of given) await choose('texts', path.join(carried, 'text', name));
+      await waitForFiles(['sample.gb', 'table_dump.txt', 'table_intro.txt']);
+      await waitUntil(`document.getElementById('status-texts').textContent.split('; ').length ===
+        ${given.length}`, 'the page holds the translation');
+      const held = await text('status-texts');
+      expect('each file of the translation is named with its place', given.every((name) =>
+        held.includes(name + ', ') && held.includes('for text/' + name)), held);
+      const clicked = Math.floor(Date.now() / 1000);
+      const shown = await evaluate(`new Promise((resolve) => {
+          document.addEventListener('quorin-dump-shown', () => resolve(true), { once: true });
+          setTimeout(() => resolve(false), ${WAIT_MS});
+          document.getElementById('update-button').click(); })`);
+      expect('the update ends', shown);
+      const ended = Math.floor(Date.now() / 1000);
+      const offered = await evaluate(`[...document.querySelectorAll('#downloads a[href]')]
+          .filter((link) => link.offsetParent !== null).map((link) => link.id)`);
+      const got = [];
+      for (const id of offered) got.push(await download(id.slice('download-'.length)));
+      // The command line at the minute of the click, or of the end when the minute turned
+      // meanwhile and the page's review list is of that one.
+      let cli = commandNatively(native, carried, 'UPDATE_TEXT', 'sample.gb', clicked);
+      const pageReview = got.find((file) => file.name === 'script.review.txt');
+      if (pageReview && cli.after.get('script.review.txt') &&
+        !pageReview.bytes.equals(cli.after.get('script.review.txt')))
+        cli = commandNatively(native, carried, 'UPDATE_TEXT', 'sample.gb', ended);
+      expect('the update carries and lists one to review', decode(cli.out).includes(
+        '1 translated string carried, 1 of them to review'), decode(cli.out));
+      expectText('carry: console', await text('console'), decode(Buffer.concat([cli.out, cli.err])));
+      expectText('carry: summary', await text('result'), decode(cli.summary));
+      const written = [...cli.after].filter(([name, bytes]) => !cli.before.has(name) ||
+        !cli.before.get(name).equals(bytes)).map(([name]) => name);
+      expect('carry: a kept set, the new script, its base and a review list', written.length === 5,
+        written.join(' '));
+      expectText('carry: one download for each file written',
+        got.map((file) => file.name).sort().join(' '), written.join(' '));
+      for (const file of got) {
+        expect('carry: ' + file.name + ' byte for byte', cli.after.has(file.name) &&
+          file.bytes.equals(cli.after.get(file.name)), file.bytes.length + ' bytes');
+      }
+      console.log('Carried in the page as on the command line: ' + got.map((file) => file.name)
+        .join(', ') + '.');
+      await send('Emulation.setTimezoneOverride', { timezoneId: '' });
+    }
 
     // Nothing but the page's own file and its blob: URLs went through the network stack, and
     // nothing was logged.
