@@ -22,13 +22,15 @@ function createQuorinFolder() {
   let files = new Map();
   let removed = new Map();
   let written = new Set();
+  let folders = new Set();
   let names = [];
   const entry = (parts) => ({ parts, size: parts.reduce((n, p) => n + p.length, 0),
     readOnly: false, at: 0, atStart: 0 });
   return {
-    // Holds the files given ({ path, bytes }) and nothing else.
-    reset(given) {
+    // Holds the files given ({ path, bytes }) and nothing else, in the folders named.
+    reset(given, there = []) {
       files = new Map(given.map(({ path, bytes }) => [path, entry([bytes])]));
+      folders = new Set(there);
       removed = new Map();
       written = new Set();
     },
@@ -36,7 +38,9 @@ function createQuorinFolder() {
     removed: () => removed,
     // The files written to since the last reset, by path.
     written: () => [...files].filter(([path]) => written.has(path)),
+    // The size of the file at path; -1 when there is none, -2 when path names a folder.
     size(path) {
+      if (folders.has(path)) return -2;
       const file = files.get(path);
       return file ? file.size : -1;
     },
@@ -205,6 +209,27 @@ async function createQuorinSession(createModule) {
       module._quorin_rest();
     },
 
+    // The folders of the working folder a run reads from, by their names: '' (the folder itself),
+    // then its folders.
+    workFolders() {
+      const names = [];
+      for (let pointer; (pointer = module._quorin_work_folder(names.length)) !== 0;)
+        names.push(cString(pointer));
+      return names;
+    },
+
+    // The path a run reads or writes for a file called name in the work folder number folder
+    // (workFolders), or '' for a file no run reads there.
+    folderPlace(folder, name) {
+      setName(name);
+      return cString(module._quorin_folder_place(folder));
+    },
+
+    // The path of the table of role (dumpTable or introTable).
+    tablePath(role) {
+      return cString(module._quorin_table_path(role));
+    },
+
     // The place in the working folder (a path of the tool's) of a file called name besides the ROM
     // and the dump's tables, or '' when it is none of the files the page takes.
     placeOf(name) {
@@ -227,10 +252,12 @@ async function createQuorinSession(createModule) {
     // the chosen tables. Returns its status (0, 1 for the check's findings, -1, stopped, or
     // refused: the ROM is no ROM), the console as a terminal shows it, each output channel, each
     // script's parts, download name and its base's name, with written telling whether the script
-    // is whole, and every file of the folder the run wrote ({ path, place, name, parts, readOnly },
-    // in the order of their paths).
-    run(command, set, given) {
-      folder.reset(given);
+    // is whole, every file of the folder the run wrote ({ path, place, name, parts, readOnly },
+    // in the order of their paths) and the places of the files given that it removed. The
+    // working folder holds the folders named in there (all the work folders when left out).
+    run(command, set, given, there = null) {
+      folder.reset(given, there === null ? this.workFolders().filter((name) => name !== '')
+        : there);
       const run = gather(() => module._quorin_run(command, set));
       const stopped = run.status === QUORIN_DUMP_STOPPED;
       const refused = run.status === QUORIN_DUMP_REFUSED;
@@ -251,8 +278,11 @@ async function createQuorinSession(createModule) {
         .map(([path, file]) => ({ path, place: quorinPlace(path),
           name: quorinPlace(path).replace(/^.*\//, ''), parts: file.parts,
           readOnly: file.readOnly }));
+      const removed = given.filter(({ path }) => !folder.files().has(path))
+        .map(({ path }) => quorinPlace(path));
       folder.reset([]);
       return {
+        removed,
         status: run.status,
         stopped,
         refused,

@@ -101,7 +101,7 @@ size_t quorin_read_table(int role, double offset, uint8_t* dst, size_t n);
 
 // The working folder, whose files the page's script holds: the files the user gave, or those of
 // the folder the browser opened, and what a run writes there.
-// The size of the file at path; -1 when there is none.
+// The size of the file at path; -1 when there is none, -2 when path names a folder.
 double quorin_folder_size(const char* path);
 // Copies up to n bytes of the file at path, from offset on, to dst; returns the count copied, 0 at
 // its end or when there is no such file.

@@ -7,6 +7,7 @@
 
 #include "check/table_check.h"
 #include "driver/check_command_line.h"
+#include "driver/check_job.h"
 #include "driver/commands.h"
 #include "driver/job.h"
 #include "driver/placement.h"
@@ -290,6 +291,50 @@ const char* text_place(const char* name) {
   return "";
 }
 
+// The folders of the working folder a run reads from: the folder itself, table/ and text/, by the
+// folder part of the job sequence's paths.
+constexpr size_t kWorkFolders = 3;
+
+// The folder of path: its part before the file's name, without the slashes that end it.
+size_t folder_length(const char* path) {
+  auto n = static_cast<size_t>(file_name_of(path) - path);
+  while (n > 0 && path[n - 1] == '/')
+    --n;
+  return n;
+}
+
+// The name of work folder number `folder` (kWorkFolders of them; "" for the folder itself).
+const char* work_folder(int folder, char (&name)[kFilePathSize]) {
+  const char* path = folder == 1 ? kDumpTablePath : kMainScriptPath;
+  const size_t n =
+      folder <= 0 || folder >= static_cast<int>(kWorkFolders) ? 0 : folder_length(path);
+  std::memcpy(name, path, n);
+  name[n] = '\0';
+  return name;
+}
+
+// The path a run reads or writes for the file called name in the work folder `folder`: a table, an
+// insertion table, or a file of text/ (text_place); "" for a file no run reads there.
+const char* folder_place(int folder, const char* name) {
+  char folder_name[kFilePathSize];
+  work_folder(folder, folder_name);
+  const auto in_folder = [&](const char* path) {
+    const size_t n = folder_length(path);
+    return path[0] != '\0' && std::strlen(folder_name) == n &&
+           std::strncmp(path, folder_name, n) == 0 && std::strcmp(file_name_of(path), name) == 0;
+  };
+  for (const char* path : {kDumpTablePath, kIntroTablePath}) {
+    if (in_folder(path)) return path;
+  }
+  for (const auto& paths : kInsertionTablePaths) {
+    for (const char* path : paths) {
+      if (in_folder(path)) return path;
+    }
+  }
+  const char* place = text_place(name);
+  return in_folder(place) ? place : "";
+}
+
 }  // namespace
 
 Role role_of_name(const char* name) {
@@ -505,6 +550,26 @@ EMSCRIPTEN_KEEPALIVE const char* quorin_new_script_path(int job) {
 // list, a kept set, an insertion table); "" when it is none.
 EMSCRIPTEN_KEEPALIVE const char* quorin_text_place() {
   return text_place(chosen_name());
+}
+
+// The name of the working folder's folder number `folder`, from 0: "" (the folder itself), then
+// its folders that a run reads from (table, text); nullptr past the last.
+EMSCRIPTEN_KEEPALIVE const char* quorin_work_folder(int folder) {
+  static char name[kFilePathSize];
+  if (folder < 0 || folder >= static_cast<int>(kWorkFolders)) return nullptr;
+  return work_folder(folder, name);
+}
+
+// The path a run reads or writes for the file called as the name in the name buffer in the working
+// folder's folder number `folder` (quorin_work_folder): a table, an insertion table or a file of
+// text/; "" for a file no run reads there.
+EMSCRIPTEN_KEEPALIVE const char* quorin_folder_place(int folder) {
+  return folder_place(folder, chosen_name());
+}
+
+// The path of the table for role (kDumpTableRole or kIntroTableRole); "" for another role.
+EMSCRIPTEN_KEEPALIVE const char* quorin_table_path(int role) {
+  return role == kDumpTableRole ? kDumpTablePath : role == kIntroTableRole ? kIntroTablePath : "";
 }
 
 // Takes the file of `size` bytes named in the name buffer into the page's folder: returns its place

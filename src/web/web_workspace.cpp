@@ -23,8 +23,24 @@ bool copy_path(const char* path, char (&out)[kFilePathSize]) {
   return true;
 }
 
+// What quorin_folder_size says of a folder.
+constexpr double kFolderSize = -2;
+
 bool exists(const char* path) {
   return quorin_folder_size(path) >= 0;
+}
+
+// Whether the folder path is in is there (a path without a folder is in the working folder).
+bool folder_there(const char* path) {
+  char folder[kFilePathSize];
+  auto n = static_cast<size_t>(file_name_of(path) - path);
+  while (n > 0 && path[n - 1] == '/')
+    --n;
+  if (n == 0) return true;
+  if (n >= sizeof folder) return false;
+  std::memcpy(folder, path, n);
+  folder[n] = '\0';
+  return quorin_folder_size(folder) == kFolderSize;
 }
 
 }  // namespace
@@ -132,7 +148,9 @@ void WebWorkspace::close_text(TextSlot slot) {
 ByteSink* WebWorkspace::create_new(NewSlot slot, const char* path) {
   drop_new(slot);
   New& file = new_[slot];
-  if (!copy_path(path, file.path) || !new_file_path(path, file.beside, sizeof file.beside))
+  // A folder that is not there takes no new file, as on the command line.
+  if (!folder_there(path) || !copy_path(path, file.path) ||
+      !new_file_path(path, file.beside, sizeof file.beside))
     return nullptr;
   file.started = true;
   sinks_[slot].open(file.beside);
@@ -207,7 +225,9 @@ void WebWorkspace::drop_new(NewSlot slot) {
 }
 
 PathKind WebWorkspace::kind_of(const char* path) {
-  return exists(path) ? PathKind::kRegular : PathKind::kAbsent;
+  const double size = quorin_folder_size(path);
+  if (size == kFolderSize) return PathKind::kDirectory;
+  return size >= 0 ? PathKind::kRegular : PathKind::kAbsent;
 }
 
 bool WebWorkspace::same_files(const char* a, const char* b) {

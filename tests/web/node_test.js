@@ -427,6 +427,33 @@ async function main() {
   ];
   for (const [name, place] of places)
     expect('place of ' + name, session.placeOf(name) === place, session.placeOf(name));
+  // Which file of a working folder a run reads, by its folder and name.
+  expect('the work folders', JSON.stringify(session.workFolders()) === '["","table","text"]',
+    JSON.stringify(session.workFolders()));
+  const folderPlaces = [
+    [0, 'quorin_table.txt', 'quorin_table.txt'], [1, 'quorin_intro.txt', 'table//quorin_intro.txt'],
+    [1, 'table_dump.txt', session.tablePath(QUORIN_ROLES.dumpTable)],
+    [1, 'table_intro.txt', 'table//table_intro.txt'], [2, 'script.txt', 'text//script.txt'],
+    [2, 'script_intro.4.dump.txt', 'text//script_intro.4.dump.txt'], [0, 'script.txt', ''],
+    [1, 'script.txt', ''], [2, 'table_dump.txt', ''], [2, 'quorin_table.txt', ''],
+    [0, 'table_dump.txt', ''], [1, 'TABLE_DUMP.TXT', ''],
+  ];
+  for (const [folder, name, place] of folderPlaces) {
+    expect('place of ' + name + ' in folder ' + folder, session.folderPlace(folder, name) === place,
+      session.folderPlace(folder, name));
+  }
+  // A working folder without text/: the command line's error, nothing written.
+  const noText = path.join(workDir, 'no-text');
+  copyExamples(noText);
+  run(native.sampleRom, ['sample.gb'], noText);
+  chooseFolder(session, 'no text/', noText, 'sample.gb');
+  const noTextPage = session.run(QUORIN_COMMANDS.dump, 0, [], ['table']);
+  const noTextCli = run(native.dump, ['DUMP_TEXT', 'sample.gb'], noText);
+  expect('no text/: status', noTextPage.status === -1 && noTextCli.status === 255);
+  expectBytes('no text/: standard error', noTextPage.errors, noTextCli.err);
+  expectBytes('no text/: standard output', noTextPage.console, noTextCli.out);
+  expect('no text/: nothing written', noTextPage.files.length === 0);
+
   const renamed = session.offerText('script(1).txt', 100);
   expect('a name the browser gave is refused and explained', renamed.path === null &&
     renamed.refusal.startsWith('script(1).txt is not taken') &&
