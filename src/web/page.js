@@ -36,6 +36,15 @@
   const texts = new Map();
   let textChoices = 0; // the number of the latest choice of them
   let dumping = false; // a dump reads its files afresh
+  // The working folder the page works in, where the browser can open one for reading and writing
+  // (File System Access): its handle, or null; and one whose writing waits for the user's leave.
+  let workingFolder = null;
+  let folderToAllow = null;
+  const folderArea = byId('folder');
+  const folderButton = byId('folder-button');
+  const folderAllow = byId('folder-allow');
+  const folderClose = byId('folder-close');
+  const folderStatus = byId('folder-status');
   const held = [null, null, null]; // per role, the table bytes the session holds
   // What the notice says: per role of the file it is about, then of the page (a drop, a dump),
   // then of the files of the translation.
@@ -217,6 +226,11 @@
     clearResult();
     say(PAGE_NOTICE, '');
     updateDumpButton();
+    if (workingFolder !== null && !(await loadFolder())) {
+      dumping = false;
+      updateDumpButton();
+      return;
+    }
     const bytes = await readChosen();
     // The tests time the dump from here on, apart from the reads.
     performance.mark('quorin-files-read');
@@ -237,9 +251,14 @@
       showFindings(role, check.findingsText + check.notice);
     }
     const given = [...texts.keys()].map((path, n) => ({ path, bytes: bytes[roles.length + n] }));
-    const run = session.run(command, 0, given);
+    const run = workingFolder === null ? session.run(command, 0, given)
+      : session.run(command, 0, given, folderHas);
     consoleArea.textContent = run.terminalText;
     result.textContent = run.summaryText + run.notice;
+    if (workingFolder !== null) {
+      await writeFolder(workingFolder, run, new Set(given.map(({ path }) => quorinPlace(path))));
+      return;
+    }
     // Every file the run wrote, unless it stopped: the scripts and their bases first.
     const written = run.stopped ? [] : run.files;
     for (const file of written) {
@@ -324,6 +343,176 @@
     });
   }
 
+
+  // --- The working folder (File System Access) ---
+
+  let folderHas = []; // the work folders the working folder had at its last reading
+
+  // Reads the working folder afresh: each table of table/ becomes the chosen table (none when it is
+  // not there), the files of text/ and the insertion tables the translation. False, with the reason
+  // in the notice, when the folder cannot be read or a file is refused.
+  async function loadFolder() {
+    const names = session.workFolders();
+    const tables = [null, null, null];
+    const found = [];
+    folderHas = [];
+    try {
+      for (let folder = 0; folder < names.length; folder++) {
+        let directory = workingFolder;
+        if (names[folder] !== '') {
+          try {
+            directory = await workingFolder.getDirectoryHandle(names[folder]);
+          } catch (error) {
+            if (error.name === 'NotFoundError' || error.name === 'TypeMismatchError') continue;
+            throw error;
+          }
+          folderHas.push(names[folder]);
+        }
+        for await (const entry of directory.values()) {
+          if (entry.kind !== 'file') continue;
+          const place = session.folderPlace(folder, entry.name);
+          if (place === '') continue;
+          const file = await entry.getFile();
+          const role = [QUORIN_ROLES.dumpTable, QUORIN_ROLES.introTable]
+            .find((table) => session.tablePath(table) === place);
+          if (role === undefined) found.push([place, file]);
+          else tables[role] = file;
+        }
+      }
+    } catch (error) {
+      say(PAGE_NOTICE, 'The page cannot read your working folder ' + workingFolder.name + ' (' +
+        error.message + '). Open it again.');
+      return false;
+    }
+    for (const role of [QUORIN_ROLES.dumpTable, QUORIN_ROLES.introTable]) {
+      await take(role, tables[role]);
+      say(role, '');
+    }
+    texts.clear();
+    const refusals = [];
+    for (const [place, file] of found) {
+      const { refusal } = session.offerText(file.name, file.size);
+      if (refusal !== null) refusals.push(refusal.trimEnd());
+      else texts.set(place, file);
+    }
+    showTexts();
+    if (refusals.length > 0) {
+      say(PAGE_NOTICE, refusals.join('\n'));
+      return false;
+    }
+    return true;
+  }
+
+  // Writes what the run wrote into the working folder, each file whole (the browser puts a file
+  // in place once it is written), the files of new names first (a kept set), so that the
+  // translator's work is kept before anything replaces it; removes the files given that the run
+  // removed. Says in the result what was written, and what the page cannot do there.
+  async function writeFolder(folder, run, given) {
+    const written = [];
+    const files = run.stopped ? [] : [...run.files].sort((a, b) =>
+      Number(given.has(a.place)) - Number(given.has(b.place)));
+    try {
+      for (const file of files) {
+        const steps = file.place.split('/');
+        let directory = folder;
+        for (const step of steps.slice(0, -1)) directory = await directory.getDirectoryHandle(step);
+        const handle = await directory.getFileHandle(steps[steps.length - 1], { create: true });
+        const writable = await handle.createWritable();
+        for (const part of file.parts) await writable.write(part);
+        await writable.close();
+        written.push(file.place);
+      }
+      for (const place of run.stopped ? [] : run.removed) {
+        const steps = place.split('/');
+        let directory = folder;
+        for (const step of steps.slice(0, -1)) directory = await directory.getDirectoryHandle(step);
+        await directory.removeEntry(steps[steps.length - 1]);
+      }
+    } catch (error) {
+      result.textContent += 'Writing into your working folder ' + folder.name + ' stopped (' +
+        error.message + ')' + (written.length > 0 ? ' after ' + written.join(', ') : '') +
+        '. The files not named here are as they were. quorin-dump on the command line writes ' +
+        'them the safe way.\n';
+      return;
+    }
+    if (written.length === 0) return;
+    result.textContent += 'Written in your working folder ' + folder.name + ': ' +
+      written.join(', ') + '.\n';
+    if (files.some((file) => file.readOnly)) {
+      result.textContent += 'The bases are not marked read-only, as the command line marks ' +
+        'them: a browser cannot mark a file so, and your editor will not warn you before you ' +
+        'save over one. Leave the .dump.txt files as they are.\n';
+    }
+  }
+
+  // Works in the folder of handle from now on, once the browser lets the page write there; until
+  // then, asks for the user's leave with a button.
+  async function useFolder(handle) {
+    const mode = { mode: 'readwrite' };
+    folderToAllow = null;
+    folderAllow.hidden = true;
+    let permission = 'denied';
+    try {
+      permission = await handle.queryPermission(mode);
+    } catch (error) {
+      permission = 'denied';
+    }
+    if (permission === 'prompt') {
+      folderToAllow = handle;
+      folderAllow.textContent = 'Allow writing in ' + handle.name;
+      folderAllow.hidden = false;
+      folderStatus.textContent = 'The browser asks whether this page may write in ' +
+        handle.name + ': press the button to allow it.';
+      return;
+    }
+    if (permission !== 'granted') {
+      folderStatus.textContent = 'The browser does not let this page write in ' + handle.name +
+        ': the page downloads what it writes instead.';
+      return;
+    }
+    workingFolder = handle;
+    folderClose.hidden = false;
+    clearResult();
+    if (await loadFolder()) say(PAGE_NOTICE, '');
+    folderStatus.textContent = 'Working in your folder ' + handle.name + ': the tables are read ' +
+      'from table/ and your translation from text/ at each press of a button, and what a run ' +
+      'writes goes into text/, as on the command line.';
+    updateDumpButton();
+  }
+
+  // The browser can open a folder for reading and writing: the page offers to work in one.
+  if (typeof window.showDirectoryPicker === 'function' ||
+    (typeof DataTransferItem !== 'undefined' &&
+     typeof DataTransferItem.prototype.getAsFileSystemHandle === 'function')) {
+    folderArea.hidden = false;
+    folderButton.hidden = typeof window.showDirectoryPicker !== 'function';
+    folderButton.addEventListener('click', async () => {
+      let handle;
+      try {
+        handle = await window.showDirectoryPicker({ mode: 'readwrite' });
+      } catch (error) {
+        return; // the user closed the picker
+      }
+      await useFolder(handle);
+    });
+    folderAllow.addEventListener('click', async () => {
+      const handle = folderToAllow;
+      if (handle === null) return;
+      try {
+        await handle.requestPermission({ mode: 'readwrite' });
+      } catch (error) {
+        // Then the page asks again below, and says what it can do.
+      }
+      await useFolder(handle);
+    });
+    folderClose.addEventListener('click', () => {
+      workingFolder = null;
+      folderClose.hidden = true;
+      folderStatus.textContent = '';
+      clearResult();
+    });
+  }
+
   roles.forEach((role) => {
     inputs[role].addEventListener('change', () => {
       // Before the module is ready, the files stay in their input until it is.
@@ -361,7 +550,27 @@
   window.addEventListener('drop', (event) => {
     event.preventDefault();
     document.body.classList.remove('dragging');
-    if (session !== null && event.dataTransfer.files.length > 0) drop(event.dataTransfer.files);
+    if (session === null || event.dataTransfer.files.length === 0) return;
+    const files = [...event.dataTransfer.files];
+    // A dropped folder is the working folder, where the browser gives it as one; its handles are
+    // asked for during the event, which is the only time the browser gives them.
+    const items = [...event.dataTransfer.items].filter((item) => item.kind === 'file');
+    if (folderArea.hidden || items.length !== files.length) {
+      drop(files);
+      return;
+    }
+    const handles = items.map((item) => item.getAsFileSystemHandle());
+    Promise.all(handles.map((handle) => handle.catch(() => null))).then((got) => {
+      const folders = got.filter((handle) => handle !== null && handle.kind === 'directory');
+      const others = files.filter((_, n) => got[n] === null || got[n].kind !== 'directory');
+      if (others.length > 0) drop(others);
+      if (folders.length > 1) {
+        say(PAGE_NOTICE, 'Only one working folder can be taken: drop the one that holds table/ ' +
+          'and text/.');
+      } else if (folders.length === 1) {
+        useFolder(folders[0]);
+      }
+    });
   });
 
   updateDumpButton();

@@ -608,6 +608,174 @@ async function main() {
       await send('Emulation.setTimezoneOverride', { timezoneId: '' });
     }
 
+    // 10. The working folder, dropped on the page. The real drop gives the page Chromium's handle
+    // of the folder, which may read but asks the user's leave to write: the page must ask for it
+    // with a button. Headless Chromium cannot give that leave (no switch or DevTools call grants
+    // File System Access), so the page's folder code then gets, for the next drop of the same
+    // folder, an in-page implementation of the handle interface whose every read and write is
+    // done on the real files by this test (a binding). Update, then Dump, in the folder must leave
+    // text/ as the command line leaves it in a copy, file for file.
+    {
+      const work = path.join(workDir, 'workfolder');
+      fs.mkdirSync(path.join(work, 'table'), { recursive: true });
+      fs.mkdirSync(path.join(work, 'text'));
+      for (const name of ['table_dump.txt', 'table_intro.txt'])
+        fs.copyFileSync(path.join(examplesDir, name), path.join(work, 'table', name));
+      run(native.sampleRom, ['sample.gb'], work);
+      run(native.dump, ['DUMP_TEXT', 'sample.gb'], work);
+      const edit = (file, from, to) => {
+        const at = path.join(work, file);
+        fs.chmodSync(at, 0o644);
+        fs.writeFileSync(at, fs.readFileSync(at, 'utf8').replace(from, to));
+      };
+      edit('text/script.txt', 'Welcome to Quorin![LINE]', 'Bienvenue à Quorin ![LINE]');
+      edit('table/table_dump.txt', '1F=e', '1F=E');
+      fs.copyFileSync(path.join(examplesDir, 'table_dump.txt'), path.join(work, 'quorin_table.txt'));
+      await send('Emulation.setTimezoneOverride', { timezoneId: 'UTC' });
+      await remove('texts');
+      await remove(1);
+      await remove(2);
+
+      // The real handle: readable, and the page asks for the leave to write.
+      await drop([work]);
+      await waitUntil(`!document.getElementById('folder-allow').hidden`, 'the page asks to write');
+      expectText('the page asks for the leave to write', await text('folder-allow'),
+        'Allow writing in workfolder');
+
+      // The test's handle over the real files.
+      await send('Runtime.addBinding', { name: 'quorinTestFolder' });
+      browser.onEvent(async (event) => {
+        if (event.method !== 'Runtime.bindingCalled' || event.params.name !== 'quorinTestFolder')
+          return;
+        const { id, op, at, data } = JSON.parse(event.params.payload);
+        let value = null;
+        let error = null;
+        try {
+          const kind = () => (!fs.existsSync(at) ? null
+            : fs.statSync(at).isDirectory() ? 'directory' : 'file');
+          if (op === 'kind') value = kind();
+          if (op === 'list') value = fs.readdirSync(at).sort().map((name) =>
+            [name, fs.statSync(path.join(at, name)).isDirectory() ? 'directory' : 'file']);
+          if (op === 'read') value = fs.readFileSync(at).toString('base64');
+          if (op === 'write') {
+            // Put in place whole, as the browser does when a writable stream is closed.
+            fs.writeFileSync(at + '.swap', Buffer.from(data, 'base64'));
+            fs.renameSync(at + '.swap', at);
+          }
+          if (op === 'remove') fs.rmSync(at);
+        } catch (failure) {
+          error = failure.message;
+        }
+        await send('Runtime.evaluate', { expression:
+          `window.quorinTestReply(${id}, ${JSON.stringify(value)}, ${JSON.stringify(error)})` });
+      });
+      await evaluate(`(() => {
+        const waiting = new Map();
+        let next = 0;
+        window.quorinTestReply = (id, value, error) => {
+          const { resolve, reject } = waiting.get(id);
+          waiting.delete(id);
+          if (error === null) resolve(value); else reject(new DOMException(error, 'NotReadableError'));
+        };
+        const call = (op, at, data) => new Promise((resolve, reject) => {
+          waiting.set(++next, { resolve, reject });
+          quorinTestFolder(JSON.stringify({ id: next, op, at, data }));
+        });
+        const missing = (name, kind) => new DOMException(name + ' is not there',
+          kind === null ? 'NotFoundError' : 'TypeMismatchError');
+        const file = (at, name) => ({ kind: 'file', name,
+          async getFile() {
+            const text = atob(await call('read', at));
+            return new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name);
+          },
+          async createWritable() {
+            const parts = [];
+            return { async write(part) { parts.push(new Uint8Array(part)); },
+              async close() {
+                let text = '';
+                for (const part of parts) for (const byte of part) text += String.fromCharCode(byte);
+                await call('write', at, btoa(text));
+              } };
+          } });
+        const folder = (at, name) => ({ kind: 'directory', name,
+          async queryPermission() { return 'granted'; },
+          async requestPermission() { return 'granted'; },
+          async getDirectoryHandle(child) {
+            const kind = await call('kind', at + '/' + child);
+            if (kind !== 'directory') throw missing(child, kind);
+            return folder(at + '/' + child, child);
+          },
+          async getFileHandle(child, options = {}) {
+            const kind = await call('kind', at + '/' + child);
+            if (kind === 'directory' || (kind === null && !options.create)) throw missing(child, kind);
+            return file(at + '/' + child, child);
+          },
+          async *values() {
+            for (const [child, kind] of await call('list', at))
+              yield kind === 'directory' ? folder(at + '/' + child, child) : file(at + '/' + child, child);
+          },
+          async removeEntry(child) { await call('remove', at + '/' + child); } });
+        const real = DataTransferItem.prototype.getAsFileSystemHandle;
+        DataTransferItem.prototype.getAsFileSystemHandle = function () {
+          const given = this.getAsFile();
+          return given !== null && given.name === 'workfolder'
+            ? Promise.resolve(folder(${JSON.stringify(work)}, 'workfolder')) : real.call(this);
+        };
+      })()`);
+      await drop([work]);
+      await waitUntil(`document.getElementById('folder-status').textContent.startsWith(
+        'Working in your folder workfolder')`, 'the page works in the folder');
+      await choose(0, path.join(work, 'sample.gb'));
+      await waitForFiles(['sample.gb', 'table_dump.txt', 'table_intro.txt']);
+      const held = await text('status-texts');
+      expect('the folder\'s translation is held', ['text/script.txt', 'text/script.dump.txt',
+        'text/script_intro.txt', 'text/script_intro.dump.txt', 'quorin_table.txt']
+        .every((place) => held.includes('for ' + place)), held);
+
+      // Each command in the folder, against the command line in a copy of the folder as it was.
+      for (const [button, keyword] of [['update-button', 'UPDATE_TEXT'], ['dump-button', 'DUMP_TEXT'],
+        ['check-button', 'CHECK_TEXT']]) {
+        const before = work + '.before';
+        fs.rmSync(before, { recursive: true, force: true });
+        fs.cpSync(work, before, { recursive: true });
+        const clicked = Math.floor(Date.now() / 1000);
+        const shown = await evaluate(`new Promise((resolve) => {
+            document.addEventListener('quorin-dump-shown', () => resolve(true), { once: true });
+            setTimeout(() => resolve(false), ${WAIT_MS});
+            document.getElementById(${JSON.stringify(button)}).click(); })`);
+        expect('folder ' + keyword + ' ends', shown);
+        const cli = commandNatively(native, before, keyword, 'sample.gb', clicked);
+        const label = 'folder ' + keyword;
+        expectText(label + ': console', await text('console'),
+          decode(Buffer.concat([cli.out, cli.err])));
+        const result = await text('result');
+        if (cli.summary !== null) {
+          expect(label + ': the summary first', result.startsWith(decode(cli.summary)), result);
+          expect(label + ': what was written', result.includes(
+            'Written in your working folder workfolder: text/'), result);
+          // A base written anew is not marked read-only, and the page says so.
+          const based = [...cli.after].some(([name, bytes]) => /^script(_intro)?\.dump\.txt$/
+            .test(name) && !(cli.before.get(name) || Buffer.alloc(0)).equals(bytes));
+          expect(label + ': the bases not read-only said when one is written', based ===
+            result.includes('The bases are not marked read-only'), result);
+        }
+        const names = (files) => [...files.keys()].join(' ');
+        const pageText = new Map(fs.readdirSync(path.join(work, 'text')).sort().map((name) =>
+          [name, fs.readFileSync(path.join(work, 'text', name))]));
+        expectText(label + ': the files of text/', names(pageText), names(cli.after));
+        for (const [name, bytes] of cli.after) {
+          expect(label + ': text/' + name + ' byte for byte', pageText.has(name) &&
+            pageText.get(name).equals(bytes));
+        }
+        expect(label + ': nothing to download', await evaluate(
+          `document.getElementById('downloads').hidden`));
+      }
+      expect('the folder holds a kept set 2 after Update and Dump',
+        fs.existsSync(path.join(work, 'text', 'script.2.txt')));
+      await evaluate(`document.getElementById('folder-close').click()`);
+      await send('Emulation.setTimezoneOverride', { timezoneId: '' });
+    }
+
     // Nothing but the page's own file and its blob: URLs went through the network stack, and
     // nothing was logged.
     const others = requests.filter((url) => url !== pageUrl && !url.startsWith('blob:'));
