@@ -489,8 +489,8 @@ EMSCRIPTEN_KEEPALIVE int quorin_run(int command, uint32_t set) {
     static Sentence s;
     s.length = 0;
     line_text(s, exit_status(g_page.last_report) == kExitSuccess
-                     ? "The check found nothing to change: both scripts can go into the game. Its "
-                       "line of progress for each script is in the console above.\n"
+                     ? "The check found nothing. Its line of progress for each script is in the "
+                       "console above.\n"
                      : "The check's findings are in the console above, each at its line of the "
                        "script with the fix, then a line of progress for each script. The check "
                        "wrote nothing.\n");

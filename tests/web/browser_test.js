@@ -2,7 +2,8 @@
 // by a drop, the checker's findings, the console and the summary as the page shows them, and both
 // downloads, each compared byte for byte with the native build; a ROM that is not whole, a table
 // left out, a table in UTF-16, a file too large to be a ROM, a dump that stops at the script limit
-// and a choice whose read ends after a later choice's; the focus order and the labels; the page's
+// and a choice whose read ends after a later choice's; a translation carried through the file
+// inputs, and the working folder dropped on the page; the focus order and the labels; the page's
 // dump of the realistic ROM timed against the native command line's whole process. All along, the
 // browser's network log must show nothing but the page's own file and the page's blob: URLs, and
 // no console message or exception may appear. Last, a screenshot of the page after a dump. The

@@ -3,6 +3,9 @@
 // benchmark ROM and seeded random ROMs and tables, all in one module, one run after another as in
 // a page that dumps again. Then the front end's own limits: the largest ROM taken and the first
 // refused, a script that grows past its limit, findings past theirs, and which file a name makes.
+// Then UPDATE_TEXT and CHECK_TEXT on a table of edited working folders, every file written and
+// every console byte against the native build's in a copy of the same folder; which place in the
+// working folder a file's name makes, and the files refused with a sentence.
 //
 // Usage: node node_test.js MODULE SESSION NATIVE_BUILD EXAMPLES WORK COUNT SEED
 'use strict';
