@@ -40,7 +40,7 @@ enum Channel : int {
   kNoticeChannel = 6,    // the front end's own sentences: a file refused, a dump stopped
 };
 
-// What quorin_dump returns besides the tool's exit status (0 or -1).
+// What quorin_run returns besides the tool's exit status (0, 1 or -1).
 inline constexpr int kDumpStopped = 1;
 inline constexpr int kDumpRefused = 2;  // the ROM is no ROM: nothing was dumped
 

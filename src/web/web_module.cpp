@@ -514,7 +514,7 @@ EMSCRIPTEN_KEEPALIVE int quorin_run(int command, uint32_t set) {
   return exit_status(g_page.last_report);
 }
 
-// Brings the dump's state back to the state a new process starts in, which the next quorin_dump
+// Brings the dump's state back to the state a new process starts in, which the next quorin_run
 // would otherwise do first: the page calls it while it is idle after a dump.
 EMSCRIPTEN_KEEPALIVE void quorin_rest() {
   restore_start_state();
