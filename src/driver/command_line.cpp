@@ -1,7 +1,6 @@
 #include "driver/command_line.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "driver/console.h"
 #include "driver/file_workspace.h"
@@ -40,48 +39,12 @@ int refuse_set_number(ByteSink& errors, const char* given) {
 
 }  // namespace
 
-bool command_of(const char* keyword, Command& command) {
-  if (std::strcmp(keyword, kDumpTextKeyword) == 0) {
-    command = Command::kDumpText;
-  } else if (std::strcmp(keyword, kUpdateTextKeyword) == 0) {
-    command = Command::kUpdateText;
-  } else if (std::strcmp(keyword, kBaseTextKeyword) == 0) {
-    command = Command::kBaseText;
-  } else if (std::strcmp(keyword, kCheckTextKeyword) == 0) {
-    command = Command::kCheckText;
-  } else {
-    return false;
-  }
-  return true;
-}
-
 RunReport run_on_rom_file(ToolContext& tool, Command command, uint32_t set, std::FILE* rom_file,
                           ByteSink& console, ByteSink& errors) {
   FileRom rom(rom_file);
   FileWorkspace workspace(tool.blocks);
-  RunContext& ctx = tool.run;
-  ctx.rom = &rom;
-  ctx.console = &console;
-  RunReport report{};
-  switch (command) {
-    case Command::kDumpText:
-      report = run_dump_text(ctx, workspace, errors);
-      break;
-    case Command::kUpdateText: {
-      char date[32];
-      update_date(date);
-      report = run_update_text(ctx, tool.update, workspace, errors, set, date, &tool.check);
-      break;
-    }
-    case Command::kBaseText:
-      report = run_base_text(ctx, tool.update, workspace, errors);
-      break;
-    case Command::kCheckText:
-      report.checked = run_check_text(ctx, tool.check, workspace, console);
-      report.check_run = true;
-      break;
-  }
-  ctx.rom = nullptr;
+  const RunReport report =
+      run_command(tool.run, tool.update, tool.check, command, set, rom, workspace, console, errors);
   // The ROM was only read: closing it cannot lose anything.
   (void)std::fclose(rom_file);
   return report;

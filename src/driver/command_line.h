@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "driver/check_job.h"
+#include "driver/commands.h"
 #include "driver/file_workspace.h"
 #include "driver/job.h"
 #include "driver/run_context.h"
@@ -28,12 +29,6 @@ struct ToolContext {
   CheckContext check;
   TextBlocks blocks;  // the working directory's texts are read through them
 };
-
-// The job sequences of the command line.
-enum class Command : uint8_t { kDumpText, kUpdateText, kBaseText, kCheckText };
-
-// The command a keyword names; false for a keyword that names none.
-bool command_of(const char* keyword, Command& command);
 
 // Runs the command with the tool's context on the ROM open at rom_file, in the working directory,
 // and closes it; the console and the fatal errors go to the sinks given. set: UPDATE_TEXT's kept

@@ -7,6 +7,8 @@
 
 #include "check/table_check.h"
 #include "driver/check_command_line.h"
+#include "driver/check_job.h"
+#include "driver/commands.h"
 #include "driver/job.h"
 #include "driver/placement.h"
 #include "driver/run_context.h"
@@ -27,6 +29,8 @@ namespace {
 // A run of the dump and a check each start from the all-zero state a new process starts from.
 static_assert(std::is_trivially_copyable_v<RunContext>);
 static_assert(std::is_trivially_copyable_v<TableCheck>);
+static_assert(std::is_trivially_copyable_v<UpdateContext>);
+static_assert(std::is_trivially_copyable_v<CheckContext>);
 
 // Findings for the page, at most kMaxFindingsSize bytes; a write that would pass them is refused,
 // and the writer then drops every later byte.
@@ -70,7 +74,9 @@ class DumpErrorsSink final : public ByteSink {
 // module's own state, as a process has its own. Far too large for the stack.
 struct Page {
   RunContext dump;
-  bool dump_used = false;   // a dump ran since `dump` was last all zero
+  UpdateContext update;
+  CheckContext script_check;
+  bool dump_used = false;   // a run began since its contexts were last all zero
   RunReport last_report{};  // what the last dump did
   TableCheck check;
   ScriptWriter findings;
@@ -81,7 +87,8 @@ struct Page {
   char name[kNameSize];
   ChannelSink console{kConsoleChannel};
   ChannelSink summary{kSummaryChannel};
-  WebWorkspace workspace;
+  TextBlocks blocks;
+  WebWorkspace workspace{blocks};
   DumpErrorsSink errors{workspace};
   FindingsSink findings_sink;
   char file_names[kRoleCount][kNameSize];  // the name of each file chosen, by role
@@ -239,6 +246,8 @@ const char* page_checks() {
 void restore_start_state() {
   if (!g_page.dump_used) return;
   std::memset(&g_page.dump, 0, sizeof g_page.dump);
+  std::memset(&g_page.update, 0, sizeof g_page.update);
+  std::memset(&g_page.script_check, 0, sizeof g_page.script_check);
   g_page.dump_used = false;
 }
 
@@ -246,6 +255,84 @@ void restore_start_state() {
 const char* chosen_name() {
   g_page.name[kNameSize - 1] = '\0';
   return g_page.name;
+}
+
+// The place in the page's folder of a file called `name`: a file of text/ the jobs read by that
+// name, or an insertion table in table/; "" for any other name.
+const char* text_place(const char* name) {
+  static char place[kFilePathSize];
+  constexpr const char* kInsertionTables[] = {"quorin_table.txt", "quorin_intro.txt"};
+  constexpr char kTableFolder[] = "table//";
+  for (const char* table : kInsertionTables) {
+    if (std::strcmp(name, table) != 0) continue;
+    Text<kFilePathSize> path;
+    line_text(path, kTableFolder);
+    line_text(path, table);
+    std::memcpy(place, path.bytes, path.length);
+    place[path.length] = '\0';
+    return place;
+  }
+  for (const char* script : {kMainScriptPath, kIntroScriptPath}) {
+    char base[kFilePathSize];
+    char review[kFilePathSize];
+    if (!base_path(script, base, sizeof base) || !review_path(script, review, sizeof review))
+      continue;
+    const char* script_name = file_name_of(script);
+    const bool its_own =
+        std::strcmp(name, script_name) == 0 || std::strcmp(name, file_name_of(base)) == 0 ||
+        std::strcmp(name, file_name_of(review)) == 0 || kept_set_number(script, name) != 0;
+    const auto folder = static_cast<size_t>(script_name - script);
+    const size_t length = std::strlen(name);
+    if (!its_own || folder + length >= sizeof place) continue;
+    std::memcpy(place, script, folder);
+    std::memcpy(place + folder, name, length + 1);
+    return place;
+  }
+  return "";
+}
+
+// The folders of the working folder a run reads from: the folder itself, table/ and text/, by the
+// folder part of the job sequence's paths.
+constexpr size_t kWorkFolders = 3;
+
+// The folder of path: its part before the file's name, without the slashes that end it.
+size_t folder_length(const char* path) {
+  auto n = static_cast<size_t>(file_name_of(path) - path);
+  while (n > 0 && path[n - 1] == '/')
+    --n;
+  return n;
+}
+
+// The name of work folder number `folder` (kWorkFolders of them; "" for the folder itself).
+const char* work_folder(int folder, char (&name)[kFilePathSize]) {
+  const char* path = folder == 1 ? kDumpTablePath : kMainScriptPath;
+  const size_t n =
+      folder <= 0 || folder >= static_cast<int>(kWorkFolders) ? 0 : folder_length(path);
+  std::memcpy(name, path, n);
+  name[n] = '\0';
+  return name;
+}
+
+// The path a run reads or writes for the file called name in the work folder `folder`: a table, an
+// insertion table, or a file of text/ (text_place); "" for a file no run reads there.
+const char* folder_place(int folder, const char* name) {
+  char folder_name[kFilePathSize];
+  work_folder(folder, folder_name);
+  const auto in_folder = [&](const char* path) {
+    const size_t n = folder_length(path);
+    return path[0] != '\0' && std::strlen(folder_name) == n &&
+           std::strncmp(path, folder_name, n) == 0 && std::strcmp(file_name_of(path), name) == 0;
+  };
+  for (const char* path : {kDumpTablePath, kIntroTablePath}) {
+    if (in_folder(path)) return path;
+  }
+  for (const auto& paths : kInsertionTablePaths) {
+    for (const char* path : paths) {
+      if (in_folder(path)) return path;
+    }
+  }
+  const char* place = text_place(name);
+  return in_folder(place) ? place : "";
 }
 
 }  // namespace
@@ -361,12 +448,15 @@ EMSCRIPTEN_KEEPALIVE int quorin_check_table(int role) {
   return check_status(counts);
 }
 
-// Runs DUMP_TEXT over the chosen ROM and tables as the command line does, from the state a new
-// process starts in: console lines, the fatal error and both scripts go out on their channels, then
-// the run in plain words on the summary channel. Returns the exit status (0 or -1), or kDumpStopped
-// when a script grew past kMaxScriptSize: the dump then stopped there, without summary or fatal
-// error, and the notice channel says why.
-EMSCRIPTEN_KEEPALIVE int quorin_dump() {
+// Runs a command of quorin-dump (a Command by its number: 0 DUMP_TEXT, 1 UPDATE_TEXT, 2 BASE_TEXT,
+// 3 CHECK_TEXT; set: UPDATE_TEXT's kept set, 0 for none) over the chosen ROM and tables and the
+// page's folder as the command line runs it, from the state a new process starts in: console
+// lines and the fatal error go out on their channels and the files it writes into the folder, then
+// the run in plain words on the summary channel (for CHECK_TEXT, where its findings are). Returns
+// the exit status (0, 1 for CHECK_TEXT's findings, or -1), or kDumpStopped when a file grew past
+// kMaxScriptSize: the run then stopped there, without summary or fatal error, and the notice
+// channel says why.
+EMSCRIPTEN_KEEPALIVE int quorin_run(int command, uint32_t set) {
   restore_start_state();
   g_page.dump_used = true;
   g_page.last_report = RunReport{};
@@ -376,10 +466,13 @@ EMSCRIPTEN_KEEPALIVE int quorin_dump() {
     return report_fatal(g_page.errors, Fatal::kNoRomFile);
   }
   if (refuse_rom()) return kDumpRefused;
-  RunContext& ctx = g_page.dump;
-  ctx.rom = &g_page.rom;
-  ctx.console = &g_page.console;
-  g_page.last_report = run_dump_text(ctx, g_page.workspace, g_page.errors);
+  constexpr Command kCommands[] = {Command::kDumpText, Command::kUpdateText, Command::kBaseText,
+                                   Command::kCheckText};
+  const Command which = command >= 0 && command < static_cast<int>(std::size(kCommands))
+                            ? kCommands[command]
+                            : Command::kDumpText;
+  g_page.last_report = run_command(g_page.dump, g_page.update, g_page.script_check, which, set,
+                                   g_page.rom, g_page.workspace, g_page.console, g_page.errors);
   if (g_page.workspace.script_stopped()) {
     static Sentence s;
     s.length = 0;
@@ -392,7 +485,20 @@ EMSCRIPTEN_KEEPALIVE int quorin_dump() {
     send(s, kNoticeChannel);
     return kDumpStopped;
   }
-  SummaryExtras extras = kPageExtras;
+  if (which == Command::kCheckText) {
+    static Sentence s;
+    s.length = 0;
+    line_text(s, exit_status(g_page.last_report) == kExitSuccess
+                     ? "The check found nothing. Its line of progress for each script is in the "
+                       "console above.\n"
+                     : "The check's findings are in the console above, each at its line of the "
+                       "script with the fix, then a line of progress for each script. The check "
+                       "wrote nothing.\n");
+    send(s, kSummaryChannel);
+    return exit_status(g_page.last_report);
+  }
+  SummaryExtras extras = page_extras(which);
+  if (which == Command::kUpdateText) extras.checked = &g_page.script_check.digest;
   if (g_page.last_report.fatal == Fatal::kNone) {
     // Each table the dump read is checked: an entry it lost shows in the scripts.
     for (size_t i = 0; i < kJobCount; ++i) {
@@ -408,7 +514,7 @@ EMSCRIPTEN_KEEPALIVE int quorin_dump() {
   return exit_status(g_page.last_report);
 }
 
-// Brings the dump's state back to the state a new process starts in, which the next quorin_dump
+// Brings the dump's state back to the state a new process starts in, which the next quorin_run
 // would otherwise do first: the page calls it while it is idle after a dump.
 EMSCRIPTEN_KEEPALIVE void quorin_rest() {
   restore_start_state();
@@ -424,6 +530,87 @@ EMSCRIPTEN_KEEPALIVE int quorin_script_written(int job) {
 // The file name of the script of job, as the page offers it for download.
 EMSCRIPTEN_KEEPALIVE const char* quorin_script_name(int job) {
   return job == 0 ? kPageNames.main_script : kPageNames.intro_script;
+}
+
+// The path of the script of job in the page's folder.
+EMSCRIPTEN_KEEPALIVE const char* quorin_script_path(int job) {
+  return job == 0 ? kMainScriptPath : kIntroScriptPath;
+}
+
+// The path in the page's folder that a run writes the script of job to before it puts it in place:
+// what a stopped run wrote of it is there.
+EMSCRIPTEN_KEEPALIVE const char* quorin_new_script_path(int job) {
+  static char path[kFilePathSize];
+  if (!new_file_path(quorin_script_path(job), path, sizeof path)) return "";
+  return path;
+}
+
+// The place in the page's folder of a file called as the name in the name buffer, when it is one of
+// the working folder's files besides the ROM and the dump's tables (a script, a base, a review
+// list, a kept set, an insertion table); "" when it is none.
+EMSCRIPTEN_KEEPALIVE const char* quorin_text_place() {
+  return text_place(chosen_name());
+}
+
+// The name of the working folder's folder number `folder`, from 0: "" (the folder itself), then
+// its folders that a run reads from (table, text); nullptr past the last.
+EMSCRIPTEN_KEEPALIVE const char* quorin_work_folder(int folder) {
+  static char name[kFilePathSize];
+  if (folder < 0 || folder >= static_cast<int>(kWorkFolders)) return nullptr;
+  return work_folder(folder, name);
+}
+
+// The path a run reads or writes for the file called as the name in the name buffer in the working
+// folder's folder number `folder` (quorin_work_folder): a table, an insertion table or a file of
+// text/; "" for a file no run reads there.
+EMSCRIPTEN_KEEPALIVE const char* quorin_folder_place(int folder) {
+  return folder_place(folder, chosen_name());
+}
+
+// The path of the table for role (kDumpTableRole or kIntroTableRole); "" for another role.
+EMSCRIPTEN_KEEPALIVE const char* quorin_table_path(int role) {
+  return role == kDumpTableRole ? kDumpTablePath : role == kIntroTableRole ? kIntroTablePath : "";
+}
+
+// Takes the file of `size` bytes named in the name buffer into the page's folder: returns its place
+// there, which the page then holds it under, or nullptr with the reason on the notice channel (not
+// a file of the working folder, or larger than a script may be).
+EMSCRIPTEN_KEEPALIVE const char* quorin_take_text(double size) {
+  const char* name = chosen_name();
+  const char* place = text_place(name);
+  static Sentence s;
+  s.length = 0;
+  line_text(s, name);
+  if (place[0] == '\0') {
+    line_text(s,
+              " is not taken: besides the ROM and the tables, this page takes the files of "
+              "text/ by their names (script.txt, script_intro.txt, their bases script.dump.txt "
+              "and script_intro.dump.txt, their review lists and kept sets) and the insertion "
+              "tables quorin_table.txt and quorin_intro.txt.");
+    for (const char* p = name; *p != '\0'; ++p) {
+      if (*p != '(') continue;
+      line_text(s,
+                " A name such as script(1).txt is the browser's: it saved the file beside an "
+                "older one of that name. Give it its own name again (move the older one away "
+                "first), then choose it.");
+      break;
+    }
+    line_text(s, "\n");
+    send(s, kNoticeChannel);
+    return nullptr;
+  }
+  if (!(size >= 0 && size <= static_cast<double>(kMaxScriptSize))) {
+    line_text(s, " is not taken: at ");
+    put_any_size(s, static_cast<uint64_t>(size));
+    line_text(s, " it is larger than the ");
+    put_size(s, kMaxScriptSize);
+    line_text(s,
+              " this page takes for a script. quorin-dump on the command line reads it whole: run "
+              "UPDATE_TEXT or CHECK_TEXT there (the README tells how).\n");
+    send(s, kNoticeChannel);
+    return nullptr;
+  }
+  return place;
 }
 
 // The file name of the base of the script of job ("" when it cannot be made). A dump without a

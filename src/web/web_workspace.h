@@ -1,12 +1,16 @@
-// The working folder of a dump in the page: the tables are the files the user chose, held by the
-// page's script and read through it; the scripts go out to the page as they are written, block by
-// block, so that the module never holds more than its script buffer.
+// The working folder of a run in the page: the tables are the files the user chose, read through
+// the page's script by their role; every other file (the scripts, their bases, kept sets, review
+// lists, insertion tables) is a file the page's script holds, by its path, and read and written
+// through it. A new file is written beside its path and put in place whole, as on the command line,
+// so the jobs run unchanged; the module never holds more of a file than a block.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "driver/file_workspace.h"
 #include "driver/job.h"
+#include "driver/placement.h"
 #include "driver/workspace.h"
 #include "io/byte_io.h"
 #include "web/web_front.h"
@@ -35,40 +39,52 @@ class TableSource final : public ByteSource {
   double offset_ = 0;
 };
 
-// A script on its way to the page, at most `limit` bytes: a write that would pass the limit is
-// refused, and the script writer then drops every later byte, so that the dump stops.
-class ScriptSink final : public ByteSink {
+// A file of the page's folder, read from its first byte on or at any offset.
+class FolderFile final : public ByteSource, public TextFile {
  public:
-  explicit ScriptSink(uint64_t limit) : limit_(limit) {}
-  // Starts a script on channel.
-  void open(int channel);
+  // Reads the file at path (a path of the tool's, which outlives this) from its first byte.
+  void open(const char* path);
+  long read(uint8_t* dst, size_t n) override;
+  long read_at(uint64_t offset, uint8_t* dst, size_t n) override;
+
+ private:
+  const char* path_ = "";
+  double offset_ = 0;
+};
+
+// A new file on its way into the page's folder, at most `limit` bytes: a write that would pass the
+// limit is refused, and the script writer then drops every later byte, so that the run stops.
+class NewFileSink final : public ByteSink {
+ public:
+  explicit NewFileSink(uint64_t limit) : limit_(limit) {}
+  // Starts the file at path, empty.
+  void open(const char* path);
   bool write(const uint8_t* data, size_t n) override;
-  // A write was refused since the sink was made or last reset.
+  // A write was refused since the last reset.
   bool stopped() const { return stopped_; }
   void reset() { stopped_ = false; }
 
  private:
   uint64_t limit_;
-  int channel_ = kMainScriptChannel;
+  const char* path_ = "";
   uint64_t written_ = 0;
   bool stopped_ = false;
 };
 
-// The tables the user chose (either may be left out) and the scripts, streamed to the page as
-// they are written: each is written in place at once, as through a link, so nothing is kept and no
-// base is written beside it.
+// The tables the user chose (either may be left out) and the page's folder.
 class WebWorkspace final : public Workspace {
  public:
-  WebWorkspace() : script_(kMaxScriptSize) {}
+  // blocks: owned by the caller for as long as the workspace lives.
+  explicit WebWorkspace(TextBlocks& blocks);
   // Says whether a table was chosen for role (kDumpTableRole or kIntroTableRole).
   void set_table(int role, bool given);
   // Whether a table is chosen for role.
   bool given(int role) const {
     return (role == kDumpTableRole || role == kIntroTableRole) && given_[role];
   }
-  // A script grew past kMaxScriptSize since the last reset: the dump stopped there.
-  bool script_stopped() const { return script_.stopped(); }
-  void reset_script_stop() { script_.reset(); }
+  // A new file grew past kMaxScriptSize since the last reset: the run stopped there.
+  bool script_stopped() const;
+  void reset_script_stop();
 
   ByteSource* open_table(const char* path) override;
   void close_table() override;
@@ -90,9 +106,32 @@ class WebWorkspace final : public Workspace {
   bool remove(const char* path) override;
 
  private:
+  // A text open in a slot: the folder's file, read through a block.
+  struct Open {
+    char path[kFilePathSize];
+    FolderFile file;
+    BlockText through{nullptr};
+  };
+  // A new file: where it goes, and where it is written until then.
+  struct New {
+    char path[kFilePathSize];
+    char beside[kFilePathSize];
+    bool started;
+    FolderFile file;
+    BlockText through{nullptr};
+  };
+  // Whether the files at paths a and b hold the same bytes (false when either is not there).
+  bool same_bytes(const char* a, const char* b);
+
   bool given_[kRoleCount] = {};
   TableSource table_;
-  ScriptSink script_;
+  FolderFile folder_table_;
+  char table_path_[kFilePathSize] = {};
+  Open texts_[kTextSlots] = {};
+  New new_[kNewSlots] = {};
+  NewFileSink sinks_[kNewSlots] = {NewFileSink(kMaxScriptSize), NewFileSink(kMaxScriptSize),
+                                   NewFileSink(kMaxScriptSize)};
+  uint8_t compare_[2][kReadBlockSize] = {};
 };
 
 }  // namespace quorin::web

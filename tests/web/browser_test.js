@@ -2,7 +2,8 @@
 // by a drop, the checker's findings, the console and the summary as the page shows them, and both
 // downloads, each compared byte for byte with the native build; a ROM that is not whole, a table
 // left out, a table in UTF-16, a file too large to be a ROM, a dump that stops at the script limit
-// and a choice whose read ends after a later choice's; the focus order and the labels; the page's
+// and a choice whose read ends after a later choice's; a translation carried through the file
+// inputs, and the working folder dropped on the page; the focus order and the labels; the page's
 // dump of the realistic ROM timed against the native command line's whole process. All along, the
 // browser's network log must show nothing but the page's own file and the page's blob: URLs, and
 // no console message or exception may appear. Last, a screenshot of the page after a dump. The
@@ -14,7 +15,8 @@
 const fs = require('fs');
 const path = require('path');
 const { launch } = require('./cdp.js');
-const { nativeBuild, run, dumpNatively, checkNatively, makeBenchRom } = require('./native.js');
+const { nativeBuild, run, dumpNatively, commandNatively, checkNatively, makeBenchRom } =
+  require('./native.js');
 
 const [pagePath, nativeDir, examplesDir, workDir, chromiumPath, screenshotPath, version,
   changelogPath] = process.argv.slice(2);
@@ -248,11 +250,11 @@ async function main() {
     expect('a download used at once is the script byte for byte', hurried.name === 'script.txt' &&
       hurried.bytes.equals(dumpNatively(native, sample, 'sample.gb').scripts[0]));
 
-    // The focus order with every control present: the files, the findings, Dump, the console, the
-    // downloads.
+    // The focus order with every control present: the files, the findings, the commands, the
+    // console, the downloads.
     await evaluate(`document.getElementById('file-0').focus()`);
     const order = [await evaluate('document.activeElement.id')];
-    for (let i = 1; i < 15; i++) {
+    for (let i = 1; i < 18; i++) {
       await send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Tab', code: 'Tab',
         windowsVirtualKeyCode: 9 });
       await send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Tab', code: 'Tab',
@@ -260,8 +262,8 @@ async function main() {
       order.push(await evaluate('document.activeElement.id'));
     }
     expectText('focus order', order.join(' '), 'file-0 remove-0 file-1 remove-1 file-2 remove-2 ' +
-      'findings-1 findings-2 dump-button console download-0 download-1 download-2 download-3 ' +
-      'changes-toggle');
+      'file-texts findings-1 findings-2 dump-button update-button check-button console ' +
+      'download-0 download-1 download-2 download-3 changes-toggle');
 
     // Each Remove button names what it removes.
     expectText('the Remove buttons\' names', await evaluate(`[0, 1, 2].map((role) =>
@@ -537,6 +539,243 @@ async function main() {
       ratio.toFixed(2) + 'x, target <= ' + SPEED_TARGET + 'x');
     expect('the page dumps the realistic ROM within ' + SPEED_TARGET + 'x the command line',
       ratio <= SPEED_TARGET, ratio.toFixed(2) + 'x');
+
+    // 9. A translation carried through the file inputs: the sample ROM dumped natively, a string
+    // and an intro line translated, a letter of the table changed, then Update in the page; the
+    // console, the summary and every file the command line's UPDATE_TEXT writes in a copy of the
+    // same folder, downloaded byte for byte under its name. The page dates the review list by the
+    // clock, in UTC here: the command line is dated by the minute of the click.
+    {
+      const carried = path.join(workDir, 'carried');
+      fs.mkdirSync(path.join(carried, 'table'), { recursive: true });
+      fs.mkdirSync(path.join(carried, 'text'));
+      for (const name of ['table_dump.txt', 'table_intro.txt'])
+        fs.copyFileSync(path.join(examplesDir, name), path.join(carried, 'table', name));
+      run(native.sampleRom, ['sample.gb'], carried);
+      run(native.dump, ['DUMP_TEXT', 'sample.gb'], carried);
+      const edit = (file, from, to) => {
+        const at = path.join(carried, file);
+        fs.writeFileSync(at, fs.readFileSync(at, 'utf8').replace(from, to));
+      };
+      edit('text/script.txt', 'Welcome to Quorin![LINE]', 'Bienvenue à Quorin ![LINE]');
+      edit('text/script_intro.txt', 'Long ago, the  ', 'Il y a fort    ');
+      edit('table/table_dump.txt', '1F=e', '1F=E');
+      await send('Emulation.setTimezoneOverride', { timezoneId: 'UTC' });
+      await choose(0, path.join(carried, 'sample.gb'));
+      await choose(1, path.join(carried, 'table', 'table_dump.txt'));
+      await choose(2, path.join(carried, 'table', 'table_intro.txt'));
+      const given = ['script.txt', 'script.dump.txt', 'script_intro.txt', 'script_intro.dump.txt'];
+      for (const name of given) await choose('texts', path.join(carried, 'text', name));
+      await waitForFiles(['sample.gb', 'table_dump.txt', 'table_intro.txt']);
+      await waitUntil(`document.getElementById('status-texts').textContent.split('; ').length ===
+        ${given.length}`, 'the page holds the translation');
+      const held = await text('status-texts');
+      expect('each file of the translation is named with its place', given.every((name) =>
+        held.includes(name + ', ') && held.includes('for text/' + name)), held);
+      const clicked = Math.floor(Date.now() / 1000);
+      const shown = await evaluate(`new Promise((resolve) => {
+          document.addEventListener('quorin-dump-shown', () => resolve(true), { once: true });
+          setTimeout(() => resolve(false), ${WAIT_MS});
+          document.getElementById('update-button').click(); })`);
+      expect('the update ends', shown);
+      const ended = Math.floor(Date.now() / 1000);
+      const offered = await evaluate(`[...document.querySelectorAll('#downloads a[href]')]
+          .filter((link) => link.offsetParent !== null).map((link) => link.id)`);
+      const got = [];
+      for (const id of offered) got.push(await download(id.slice('download-'.length)));
+      // The command line at the minute of the click, or of the end when the minute turned
+      // meanwhile and the page's review list is of that one.
+      let cli = commandNatively(native, carried, 'UPDATE_TEXT', 'sample.gb', clicked);
+      const pageReview = got.find((file) => file.name === 'script.review.txt');
+      if (pageReview && cli.after.get('script.review.txt') &&
+        !pageReview.bytes.equals(cli.after.get('script.review.txt')))
+        cli = commandNatively(native, carried, 'UPDATE_TEXT', 'sample.gb', ended);
+      expect('the update carries and lists one to review', decode(cli.out).includes(
+        '1 translated string carried, 1 of them to review'), decode(cli.out));
+      expectText('carry: console', await text('console'), decode(Buffer.concat([cli.out, cli.err])));
+      expectText('carry: summary', await text('result'), decode(cli.summary));
+      const written = [...cli.after].filter(([name, bytes]) => !cli.before.has(name) ||
+        !cli.before.get(name).equals(bytes)).map(([name]) => name);
+      expect('carry: a kept set, the new script, its base and a review list', written.length === 5,
+        written.join(' '));
+      expectText('carry: one download for each file written',
+        got.map((file) => file.name).sort().join(' '), written.join(' '));
+      for (const file of got) {
+        expect('carry: ' + file.name + ' byte for byte', cli.after.has(file.name) &&
+          file.bytes.equals(cli.after.get(file.name)), file.bytes.length + ' bytes');
+      }
+      console.log('Carried in the page as on the command line: ' + got.map((file) => file.name)
+        .join(', ') + '.');
+      await send('Emulation.setTimezoneOverride', { timezoneId: '' });
+    }
+
+    // 10. The working folder, dropped on the page. The real drop gives the page Chromium's handle
+    // of the folder, which may read but asks the user's leave to write: the page must ask for it
+    // with a button. Headless Chromium cannot give that leave (no switch or DevTools call grants
+    // File System Access), so the page's folder code then gets, for the next drop of the same
+    // folder, an in-page implementation of the handle interface whose every read and write is
+    // done on the real files by this test (a binding). Update, then Dump, in the folder must leave
+    // text/ as the command line leaves it in a copy, file for file.
+    {
+      const work = path.join(workDir, 'workfolder');
+      fs.mkdirSync(path.join(work, 'table'), { recursive: true });
+      fs.mkdirSync(path.join(work, 'text'));
+      for (const name of ['table_dump.txt', 'table_intro.txt'])
+        fs.copyFileSync(path.join(examplesDir, name), path.join(work, 'table', name));
+      run(native.sampleRom, ['sample.gb'], work);
+      run(native.dump, ['DUMP_TEXT', 'sample.gb'], work);
+      const edit = (file, from, to) => {
+        const at = path.join(work, file);
+        fs.chmodSync(at, 0o644);
+        fs.writeFileSync(at, fs.readFileSync(at, 'utf8').replace(from, to));
+      };
+      edit('text/script.txt', 'Welcome to Quorin![LINE]', 'Bienvenue à Quorin ![LINE]');
+      edit('table/table_dump.txt', '1F=e', '1F=E');
+      fs.copyFileSync(path.join(examplesDir, 'table_dump.txt'), path.join(work, 'quorin_table.txt'));
+      await send('Emulation.setTimezoneOverride', { timezoneId: 'UTC' });
+      await remove('texts');
+      await remove(1);
+      await remove(2);
+
+      // The real handle: readable, and the page asks for the leave to write.
+      await drop([work]);
+      await waitUntil(`!document.getElementById('folder-allow').hidden`, 'the page asks to write');
+      expectText('the page asks for the leave to write', await text('folder-allow'),
+        'Allow writing in workfolder');
+
+      // The test's handle over the real files.
+      await send('Runtime.addBinding', { name: 'quorinTestFolder' });
+      browser.onEvent(async (event) => {
+        if (event.method !== 'Runtime.bindingCalled' || event.params.name !== 'quorinTestFolder')
+          return;
+        const { id, op, at, data } = JSON.parse(event.params.payload);
+        let value = null;
+        let error = null;
+        try {
+          const kind = () => (!fs.existsSync(at) ? null
+            : fs.statSync(at).isDirectory() ? 'directory' : 'file');
+          if (op === 'kind') value = kind();
+          if (op === 'list') value = fs.readdirSync(at).sort().map((name) =>
+            [name, fs.statSync(path.join(at, name)).isDirectory() ? 'directory' : 'file']);
+          if (op === 'read') value = fs.readFileSync(at).toString('base64');
+          if (op === 'write') {
+            // Put in place whole, as the browser does when a writable stream is closed.
+            fs.writeFileSync(at + '.swap', Buffer.from(data, 'base64'));
+            fs.renameSync(at + '.swap', at);
+          }
+          if (op === 'remove') fs.rmSync(at);
+        } catch (failure) {
+          error = failure.message;
+        }
+        await send('Runtime.evaluate', { expression:
+          `window.quorinTestReply(${id}, ${JSON.stringify(value)}, ${JSON.stringify(error)})` });
+      });
+      await evaluate(`(() => {
+        const waiting = new Map();
+        let next = 0;
+        window.quorinTestReply = (id, value, error) => {
+          const { resolve, reject } = waiting.get(id);
+          waiting.delete(id);
+          if (error === null) resolve(value); else reject(new DOMException(error, 'NotReadableError'));
+        };
+        const call = (op, at, data) => new Promise((resolve, reject) => {
+          waiting.set(++next, { resolve, reject });
+          quorinTestFolder(JSON.stringify({ id: next, op, at, data }));
+        });
+        const missing = (name, kind) => new DOMException(name + ' is not there',
+          kind === null ? 'NotFoundError' : 'TypeMismatchError');
+        const file = (at, name) => ({ kind: 'file', name,
+          async getFile() {
+            const text = atob(await call('read', at));
+            return new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], name);
+          },
+          async createWritable() {
+            const parts = [];
+            return { async write(part) { parts.push(new Uint8Array(part)); },
+              async close() {
+                let text = '';
+                for (const part of parts) for (const byte of part) text += String.fromCharCode(byte);
+                await call('write', at, btoa(text));
+              } };
+          } });
+        const folder = (at, name) => ({ kind: 'directory', name,
+          async queryPermission() { return 'granted'; },
+          async requestPermission() { return 'granted'; },
+          async getDirectoryHandle(child) {
+            const kind = await call('kind', at + '/' + child);
+            if (kind !== 'directory') throw missing(child, kind);
+            return folder(at + '/' + child, child);
+          },
+          async getFileHandle(child, options = {}) {
+            const kind = await call('kind', at + '/' + child);
+            if (kind === 'directory' || (kind === null && !options.create)) throw missing(child, kind);
+            return file(at + '/' + child, child);
+          },
+          async *values() {
+            for (const [child, kind] of await call('list', at))
+              yield kind === 'directory' ? folder(at + '/' + child, child) : file(at + '/' + child, child);
+          },
+          async removeEntry(child) { await call('remove', at + '/' + child); } });
+        const real = DataTransferItem.prototype.getAsFileSystemHandle;
+        DataTransferItem.prototype.getAsFileSystemHandle = function () {
+          const given = this.getAsFile();
+          return given !== null && given.name === 'workfolder'
+            ? Promise.resolve(folder(${JSON.stringify(work)}, 'workfolder')) : real.call(this);
+        };
+      })()`);
+      await drop([work]);
+      await waitUntil(`document.getElementById('folder-status').textContent.startsWith(
+        'Working in your folder workfolder')`, 'the page works in the folder');
+      await choose(0, path.join(work, 'sample.gb'));
+      await waitForFiles(['sample.gb', 'table_dump.txt', 'table_intro.txt']);
+      const held = await text('status-texts');
+      expect('the folder\'s translation is held', ['text/script.txt', 'text/script.dump.txt',
+        'text/script_intro.txt', 'text/script_intro.dump.txt', 'quorin_table.txt']
+        .every((place) => held.includes('for ' + place)), held);
+
+      // Each command in the folder, against the command line in a copy of the folder as it was.
+      for (const [button, keyword] of [['update-button', 'UPDATE_TEXT'], ['dump-button', 'DUMP_TEXT'],
+        ['check-button', 'CHECK_TEXT']]) {
+        const before = work + '.before';
+        fs.rmSync(before, { recursive: true, force: true });
+        fs.cpSync(work, before, { recursive: true });
+        const clicked = Math.floor(Date.now() / 1000);
+        const shown = await evaluate(`new Promise((resolve) => {
+            document.addEventListener('quorin-dump-shown', () => resolve(true), { once: true });
+            setTimeout(() => resolve(false), ${WAIT_MS});
+            document.getElementById(${JSON.stringify(button)}).click(); })`);
+        expect('folder ' + keyword + ' ends', shown);
+        const cli = commandNatively(native, before, keyword, 'sample.gb', clicked);
+        const label = 'folder ' + keyword;
+        expectText(label + ': console', await text('console'),
+          decode(Buffer.concat([cli.out, cli.err])));
+        const result = await text('result');
+        if (cli.summary !== null) {
+          expect(label + ': the summary first', result.startsWith(decode(cli.summary)), result);
+          expect(label + ': what was written', result.includes(
+            'Written in your working folder workfolder: text/'), result);
+          // A base written anew is not marked read-only, and the page says so.
+          const based = [...cli.after].some(([name, bytes]) => /^script(_intro)?\.dump\.txt$/
+            .test(name) && !(cli.before.get(name) || Buffer.alloc(0)).equals(bytes));
+          expect(label + ': the bases not read-only said when one is written', based ===
+            result.includes('The bases are not marked read-only'), result);
+        }
+        const names = (files) => [...files.keys()].join(' ');
+        const pageText = new Map(fs.readdirSync(path.join(work, 'text')).sort().map((name) =>
+          [name, fs.readFileSync(path.join(work, 'text', name))]));
+        expectText(label + ': the files of text/', names(pageText), names(cli.after));
+        for (const [name, bytes] of cli.after) {
+          expect(label + ': text/' + name + ' byte for byte', pageText.has(name) &&
+            pageText.get(name).equals(bytes));
+        }
+        expect(label + ': nothing to download', await evaluate(
+          `document.getElementById('downloads').hidden`));
+      }
+      expect('the folder holds a kept set 2 after Update and Dump',
+        fs.existsSync(path.join(work, 'text', 'script.2.txt')));
+      await evaluate(`document.getElementById('folder-close').click()`);
+      await send('Emulation.setTimezoneOverride', { timezoneId: '' });
+    }
 
     // Nothing but the page's own file and its blob: URLs went through the network stack, and
     // nothing was logged.

@@ -26,8 +26,8 @@ function nativeBuild(dir) {
 
 // Runs a program; returns its status and both streams as bytes. Fails on a program that does not
 // start.
-function run(file, args, cwd) {
-  const result = spawnSync(file, args, { cwd, maxBuffer: 1 << 30 });
+function run(file, args, cwd, env = process.env) {
+  const result = spawnSync(file, args, { cwd, maxBuffer: 1 << 30, env });
   if (result.error) throw result.error;
   return { status: result.status, out: result.stdout, err: result.stderr };
 }
@@ -62,6 +62,36 @@ function dumpNatively(native, dir, romName) {
   };
 }
 
+// The files of dir/text, by name.
+function textFiles(dir) {
+  const text = path.join(dir, 'text');
+  const files = new Map();
+  if (!fs.existsSync(text)) return files;
+  for (const name of fs.readdirSync(text).sort()) files.set(name, fs.readFileSync(path.join(text, name)));
+  return files;
+}
+
+// Runs quorin-dump KEYWORD romName in a copy of the working folder dir (its text/ as the
+// translator has it), dated by the epoch seconds given (SOURCE_DATE_EPOCH), and the page's summary
+// of the run in another copy. Returns the exit status, the console streams, the files of text/
+// before and after the run, by name, and the summary (for DUMP_TEXT and UPDATE_TEXT).
+function commandNatively(native, dir, keyword, romName, epoch) {
+  const env = { ...process.env, SOURCE_DATE_EPOCH: String(epoch) };
+  const copy = (suffix) => {
+    const to = dir + suffix;
+    fs.rmSync(to, { recursive: true, force: true });
+    fs.cpSync(dir, to, { recursive: true });
+    return to;
+  };
+  const summaryDir = copy('.summary');
+  const summary = keyword === 'CHECK_TEXT' ? null
+    : run(native.summary, [romName, keyword], summaryDir, env).out;
+  const cliDir = copy('.cli');
+  const cli = run(native.dump, [keyword, romName], cliDir, env);
+  return { status: cli.status === 255 ? -1 : cli.status, out: cli.out, err: cli.err,
+    before: textFiles(dir), after: textFiles(cliDir), summary };
+}
+
 // quorin-table-check's findings for the table file `name` in dir, and its exit status.
 function checkNatively(native, dir, name) {
   const result = run(native.check, [name], dir);
@@ -75,4 +105,4 @@ function makeBenchRom(native, dir, kind) {
   if (made.status !== 0) throw new Error('make_bench_rom failed: ' + made.err);
 }
 
-module.exports = { nativeBuild, run, dumpNatively, checkNatively, makeBenchRom };
+module.exports = { nativeBuild, run, dumpNatively, commandNatively, checkNatively, makeBenchRom };

@@ -3,18 +3,22 @@
 // benchmark ROM and seeded random ROMs and tables, all in one module, one run after another as in
 // a page that dumps again. Then the front end's own limits: the largest ROM taken and the first
 // refused, a script that grows past its limit, findings past theirs, and which file a name makes.
+// Then UPDATE_TEXT and CHECK_TEXT on a table of edited working folders, every file written and
+// every console byte against the native build's in a copy of the same folder; which place in the
+// working folder a file's name makes, and the files refused with a sentence.
 //
 // Usage: node node_test.js MODULE SESSION NATIVE_BUILD EXAMPLES WORK COUNT SEED
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
-const { nativeBuild, run, dumpNatively, checkNatively, makeBenchRom } = require('./native.js');
+const { nativeBuild, run, dumpNatively, commandNatively, checkNatively, makeBenchRom } =
+  require('./native.js');
 
 const [modulePath, sessionPath, nativeDir, examplesDir, workDir, countText, seedText] =
   process.argv.slice(2);
 const createModule = require(path.resolve(modulePath));
-const { createQuorinSession, QUORIN_ROLES } = require(path.resolve(sessionPath));
+const { createQuorinSession, QUORIN_ROLES, QUORIN_COMMANDS } = require(path.resolve(sessionPath));
 const native = nativeBuild(nativeDir);
 
 const TABLES = [
@@ -22,6 +26,8 @@ const TABLES = [
   { role: QUORIN_ROLES.introTable, name: 'table_intro.txt' },
 ];
 const failures = [];
+// The time review lists are dated by, in the page and on the command line.
+const EPOCH = 1765584000;
 
 // Where two byte strings first differ, with the bytes around it.
 function difference(actual, expected) {
@@ -94,7 +100,9 @@ function copyExamples(dir) {
 async function main() {
   fs.rmSync(workDir, { recursive: true, force: true });
   fs.mkdirSync(workDir, { recursive: true });
-  const session = await createQuorinSession(createModule, (bytes) => bytes.slice());
+  // Review lists are dated as the command line dates them with SOURCE_DATE_EPOCH.
+  const session = await createQuorinSession((options) => createModule({ ...options,
+    preRun: [(module) => { module.ENV.SOURCE_DATE_EPOCH = String(EPOCH); }] }));
   let compared = 0;
 
   // The sample ROM with the example tables, then without them: nothing of the first run stays.
@@ -301,6 +309,166 @@ async function main() {
   ];
   for (const [name, role] of roles)
     expect('role of ' + JSON.stringify(name), session.roleOf(name) === role, session.roleOf(name));
+
+
+  // UPDATE_TEXT and CHECK_TEXT in the page's folder against the command line in a copy of the same
+  // working folder: the status, the console, every file the run writes in text/ (carried scripts,
+  // bases, kept sets, review lists) and, for an update, the summary. The folder is the sample ROM
+  // dumped with the example tables, then edited as a translator would.
+  const carry = path.join(workDir, 'carry');
+  const prepareCarry = (edit) => {
+    fs.rmSync(carry, { recursive: true, force: true });
+    copyExamples(carry);
+    run(native.sampleRom, ['sample.gb'], carry);
+    fs.mkdirSync(path.join(carry, 'text'));
+    run(native.dump, ['DUMP_TEXT', 'sample.gb'], carry);
+    edit((file, from, to) => {
+      const at = path.join(carry, file);
+      const bytes = fs.readFileSync(at);
+      const index = bytes.indexOf(Buffer.from(from, 'latin1'));
+      if (index < 0) throw new Error(from + ' is not in ' + file);
+      fs.writeFileSync(at, Buffer.concat([bytes.subarray(0, index), Buffer.from(to, 'latin1'),
+        bytes.subarray(index + Buffer.from(from, 'latin1').length)]));
+    }, (file) => fs.rmSync(path.join(carry, file)), (from, to) =>
+      fs.copyFileSync(path.join(carry, from), path.join(carry, to)));
+  };
+  const utf8 = (text) => Buffer.from(text, 'utf8').toString('latin1');
+  const translate = (change) => {
+    change('text/script.txt', 'Welcome to Quorin![LINE]', utf8('Bienvenue à Quorin ![LINE]'));
+    change('text/script_intro.txt', 'Long ago, the  ', 'Il y a fort   ');
+  };
+  const carryCases = [
+    { label: 'a translated string carried', keyword: 'UPDATE_TEXT', edit: translate,
+      shows: '1 translated string carried, 0 of them to review' },
+    { label: 'one to review after a table change', keyword: 'UPDATE_TEXT',
+      shows: '1 translated string carried, 1 of them to review',
+      edit: (change) => {
+        translate(change);
+        change('table/table_dump.txt', '1F=e', '1F=E');
+      } },
+    { label: 'a review list and kept set 1 there', keyword: 'UPDATE_TEXT',
+      shows: 'kept as text//script.2.txt',
+      edit: (change, remove, copy) => {
+        copy('text/script.txt', 'text/script.1.txt');
+        translate(change);
+        change('table/table_dump.txt', '1F=e', '1F=E');
+        fs.writeFileSync(path.join(carry, 'text', 'script.review.txt'), 'done so far\r\n');
+      } },
+    { label: 'no base', keyword: 'UPDATE_TEXT', shows: 'script.dump.txt is not there',
+      edit: (change, remove) => {
+        translate(change);
+        remove('text/script.dump.txt');
+      } },
+    { label: 'a Windows-1252 script', keyword: 'UPDATE_TEXT', shows: 'is not in the encoding',
+      edit: (change) => change('text/script.txt', 'Welcome to', 'Bienvenue \xe0') },
+    { label: 'a translation checked clean', keyword: 'CHECK_TEXT',
+      shows: 'lines translated (2.9%), 0 to review, 0 errors, 0 warnings',
+      edit: (change) => {
+        change('text/script.txt', 'Welcome to Quorin!', 'Bienvenue a Quorin!');
+        change('text/script_intro.txt', 'Long ago, the  ', 'Il y a fort    ');
+      } },
+    { label: 'mistakes checked', keyword: 'CHECK_TEXT', shows: '"<$1G>" is no token',
+      edit: (change) => {
+        change('text/script.txt', 'Welcome to Quorin![LINE]', 'Bienvenue a Quorin![LIEN]');
+        change('text/script.txt', '<$12>', '<$1G>');
+        change('text/script_intro.txt', 'Long ago, the  ', 'Il y a bien longtemps');
+      } },
+    { label: 'checked through an insertion table', keyword: 'CHECK_TEXT',
+      shows: 'no entry of table//quorin_table.txt writes',
+      edit: (change, remove, copy) => {
+        translate(change);
+        copy('table/table_dump.txt', 'table/quorin_table.txt');
+        change('table/quorin_table.txt', '05=E', '05=É');
+      } },
+  ];
+  const command = { UPDATE_TEXT: QUORIN_COMMANDS.update, CHECK_TEXT: QUORIN_COMMANDS.check };
+  for (const { label, keyword, edit, shows } of carryCases) {
+    prepareCarry(edit);
+    // The page is given the ROM, the two tables and every file of text/ and the insertion tables.
+    chooseFolder(session, label, carry, 'sample.gb');
+    const given = [];
+    for (const file of [...fs.readdirSync(path.join(carry, 'text')).map((n) => 'text/' + n),
+      ...['table/quorin_table.txt', 'table/quorin_intro.txt']]) {
+      const at = path.join(carry, file);
+      if (!fs.existsSync(at)) continue;
+      const bytes = fs.readFileSync(at);
+      const offer = session.offerText(path.basename(file), bytes.length);
+      expect(label + ': ' + file + ' taken', offer.refusal === null, offer.refusal);
+      if (offer.refusal === null) given.push({ path: offer.path, bytes });
+    }
+    const page = session.run(command[keyword], 0, given);
+    const cli = commandNatively(native, carry, keyword, 'sample.gb', EPOCH);
+    const what = label + ' (' + keyword + ')';
+    // The case is what its label says: the command line shows it.
+    const shown = Buffer.concat([cli.out, cli.err]).toString();
+    expect(what + ': the command line shows ' + shows, shown.includes(shows), shown);
+    expect(what + ': status', page.status === cli.status, page.status + ' expected ' + cli.status);
+    expectBytes(what + ': standard output', page.console, cli.out);
+    expectBytes(what + ': standard error', page.errors, cli.err);
+    expectBytes(what + ': console', page.terminal, Buffer.concat([cli.out, cli.err]));
+    if (cli.summary !== null) expectBytes(what + ': summary', page.summary, cli.summary);
+    // The files the run wrote: those of text/ that are new or changed on the command line.
+    const written = [...cli.after].filter(([name, bytes]) => !cli.before.has(name) ||
+      !cli.before.get(name).equals(bytes)).map(([name]) => 'text/' + name);
+    const pageWritten = page.files.map((file) => file.place);
+    expect(what + ': the files written', JSON.stringify(pageWritten) === JSON.stringify(written),
+      JSON.stringify(pageWritten) + ' expected ' + JSON.stringify(written));
+    for (const file of page.files) {
+      const expected = cli.after.get(file.name);
+      if (expected) expectBytes(what + ': ' + file.place, joined(file.parts), expected);
+    }
+    expect(what + ': a run that is refused writes nothing', cli.status !== -1 || written.length === 0);
+  }
+
+  // Which file of the working folder a name makes, and what is refused with a sentence.
+  const places = [
+    ['script.txt', 'text//script.txt'], ['script_intro.dump.txt', 'text//script_intro.dump.txt'],
+    ['script.review.txt', 'text//script.review.txt'], ['script.3.dump.txt', 'text//script.3.dump.txt'],
+    ['script_intro.12.txt', 'text//script_intro.12.txt'], ['quorin_table.txt', 'table//quorin_table.txt'],
+    ['quorin_intro.txt', 'table//quorin_intro.txt'], ['script(1).txt', ''], ['notes.txt', ''],
+    ['Script.txt', ''], ['script.0.txt', ''], ['table_dump.txt', ''],
+  ];
+  for (const [name, place] of places)
+    expect('place of ' + name, session.placeOf(name) === place, session.placeOf(name));
+  // Which file of a working folder a run reads, by its folder and name.
+  expect('the work folders', JSON.stringify(session.workFolders()) === '["","table","text"]',
+    JSON.stringify(session.workFolders()));
+  const folderPlaces = [
+    [0, 'quorin_table.txt', 'quorin_table.txt'], [1, 'quorin_intro.txt', 'table//quorin_intro.txt'],
+    [1, 'table_dump.txt', session.tablePath(QUORIN_ROLES.dumpTable)],
+    [1, 'table_intro.txt', 'table//table_intro.txt'], [2, 'script.txt', 'text//script.txt'],
+    [2, 'script_intro.4.dump.txt', 'text//script_intro.4.dump.txt'], [0, 'script.txt', ''],
+    [1, 'script.txt', ''], [2, 'table_dump.txt', ''], [2, 'quorin_table.txt', ''],
+    [0, 'table_dump.txt', ''], [1, 'TABLE_DUMP.TXT', ''],
+  ];
+  for (const [folder, name, place] of folderPlaces) {
+    expect('place of ' + name + ' in folder ' + folder, session.folderPlace(folder, name) === place,
+      session.folderPlace(folder, name));
+  }
+  // A working folder without text/: the command line's error, nothing written.
+  const noText = path.join(workDir, 'no-text');
+  copyExamples(noText);
+  run(native.sampleRom, ['sample.gb'], noText);
+  chooseFolder(session, 'no text/', noText, 'sample.gb');
+  const noTextPage = session.run(QUORIN_COMMANDS.dump, 0, [], ['table']);
+  const noTextCli = run(native.dump, ['DUMP_TEXT', 'sample.gb'], noText);
+  expect('no text/: status', noTextPage.status === -1 && noTextCli.status === 255);
+  expectBytes('no text/: standard error', noTextPage.errors, noTextCli.err);
+  expectBytes('no text/: standard output', noTextPage.console, noTextCli.out);
+  expect('no text/: nothing written', noTextPage.files.length === 0);
+
+  const renamed = session.offerText('script(1).txt', 100);
+  expect('a name the browser gave is refused and explained', renamed.path === null &&
+    renamed.refusal.startsWith('script(1).txt is not taken') &&
+    renamed.refusal.includes('is the browser\'s'), renamed.refusal);
+  const maxText = 256 * 1024 * 1024;
+  expect('the largest script is taken', session.offerText('script.txt', maxText).path ===
+    'text//script.txt');
+  const large = session.offerText('script.txt', maxText + 1);
+  expect('a script past the limit is refused for the command line', large.path === null &&
+    large.refusal.startsWith('script.txt is not taken: at 256.0 MiB (268,435,457 bytes) it is ' +
+    'larger than the 256 MiB') && large.refusal.includes('quorin-dump on the command line'),
+    large.refusal);
 
   if (failures.length > 0) {
     for (const failure of failures.slice(0, 40)) console.error('FAILED ' + failure);

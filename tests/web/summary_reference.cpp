@@ -1,9 +1,10 @@
-// The summary the web page must show for a run, made natively: runs DUMP_TEXT in the current folder
-// through the command line's own dump_rom_file (its console lines are not shown) and prints the
-// summary of the run in the page's names and words, with the checker's findings in the tables it
-// read, on standard output. Returns quorin-dump's exit status.
+// The summary the web page must show for a run, made natively: runs DUMP_TEXT (or the command
+// named) in the current folder through the command line's own run_on_rom_file (its console lines
+// are not shown) and prints the summary of the run in the page's names and words, with the
+// checker's findings in the tables it read and UPDATE_TEXT's check of the new scripts, on standard
+// output. Returns quorin-dump's exit status.
 //
-// Usage: summary_reference ROM
+// Usage: summary_reference ROM [DUMP_TEXT|UPDATE_TEXT]
 #include <cstdio>
 
 #include "driver/command_line.h"
@@ -24,8 +25,9 @@ class Discard final : public quorin::ByteSink {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: summary_reference ROM\n");
+  quorin::Command command = quorin::Command::kDumpText;
+  if ((argc != 2 && argc != 3) || (argc == 3 && !quorin::command_of(argv[2], command))) {
+    std::fprintf(stderr, "usage: summary_reference ROM [DUMP_TEXT|UPDATE_TEXT]\n");
     return 2;
   }
   std::FILE* rom_file = quorin::open_rom_file(argv[1]);
@@ -36,9 +38,11 @@ int main(int argc, char** argv) {
   Discard console;
   quorin::FileSink summary(stdout, true);
   static quorin::ToolContext context;
-  const quorin::RunReport report = quorin::dump_rom_file(context, rom_file, console, console);
+  const quorin::RunReport report =
+      quorin::run_on_rom_file(context, command, 0, rom_file, console, console);
   // The tables the dump read, checked as the page checks them.
-  quorin::SummaryExtras extras = quorin::web::kPageExtras;
+  quorin::SummaryExtras extras = quorin::web::page_extras(command);
+  if (command == quorin::Command::kUpdateText) extras.checked = &context.check.digest;
   static quorin::TableFindingsContext check;
   static quorin::TableFindings findings[quorin::kJobCount];
   if (report.fatal == quorin::Fatal::kNone) {
