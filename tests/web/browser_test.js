@@ -1,14 +1,40 @@
-// The page itself in headless Chromium, opened from disk: files given through the file inputs and
-// by a drop, the checker's findings, the console and the summary as the page shows them, and both
-// downloads, each compared byte for byte with the native build; a ROM that is not whole, a table
-// left out, a table in UTF-16, a file too large to be a ROM, a dump that stops at the script limit
-// and a choice whose read ends after a later choice's; the focus order and the labels; the page's
-// dump of the realistic ROM timed against the native command line's whole process. All along, the
-// browser's network log must show nothing but the page's own file and the page's blob: URLs, and
-// no console message or exception may appear. Last, a screenshot of the page after a dump. The
-// page's footer names the project's version, and the page carries the change log as it stands.
+// The page itself, opened from disk, in one of three engines (engines.js): headless Chromium, headless
+// Firefox ESR and WebKitGTK. Files given through the file inputs and by a drop, the checker's
+// findings, the console and the summary as the page shows them, and every download, each compared
+// byte for byte with the native build; a ROM that is not whole, a table left out, a table in
+// UTF-16, a file too large to be a ROM, a dump that stops at the script limit, a choice whose read
+// ends after a later choice's and a table edited after it was chosen; the focus order and the
+// labels. All along, nothing but the page's own file and the page's blob: URLs may be loaded, and
+// no console message or exception may appear: as the browser's own log shows it where the protocol
+// has one (Chromium's network log and console, Firefox's BiDi network and log events), and in every
+// engine as the page itself sees it (the policy's violation events, the resources it loaded, its
+// console and uncaught errors). The page's footer names the project's version, and the page carries
+// the change log as it stands.
 //
-// Usage: node browser_test.js PAGE NATIVE_BUILD EXAMPLES WORK CHROMIUM SCREENSHOT VERSION CHANGELOG
+// Every scenario runs in every engine, except where an engine's protocol cannot drive it:
+// - drops: Chromium drops files through the browser's own drag events; WebDriver BiDi has no drag
+//   of files, so in Firefox the files go through an input of the test's own into drag events made
+//   in the page; WebKit's WebDriver has neither, so there the files go through the file inputs, as
+//   a user of Safari chooses them;
+// - the notice's contrast: in both colour schemes in Chromium, which emulates them; in Firefox and
+//   WebKit, whose protocols do not, in the scheme the browser runs in;
+// - the screenshot and the page's speed against the command line: Chromium only (the screenshot
+//   is the documentation's; the speed target is set for one engine, and timing it in three would
+//   triple the longest part of the test);
+// - the page without JavaScript: in every engine (Firefox and WebKit, whose protocols cannot turn
+//   scripts off, start a second browser with the page's scripts turned off); without WebAssembly
+//   and with WebAssembly that fails: Chromium and Firefox, whose protocols run a script before the
+//   page's own; WebKit's WebDriver cannot;
+// - the browser's own logs: Chromium and Firefox; WebKit's WebDriver has none, and there the page
+//   watch starts right after the load instead of before the page's script.
+// A table edited after it was chosen is refused by Chromium and WebKit (the page asks for it
+// again) and read afresh by Firefox (the page dumps its new bytes); the test takes either and
+// checks what follows.
+//
+// Usage: node browser_test.js PAGE NATIVE_BUILD EXAMPLES WORK VERSION CHANGELOG ENGINE ENGINE_ARGS...
+//   ENGINE chromium: CHROMIUM SCREENSHOT
+//   ENGINE firefox:  FIREFOX
+//   ENGINE webkit:   WEBKITWEBDRIVER MINIBROWSER XVFB
 'use strict';
 
 const fs = require('fs');
@@ -516,11 +542,11 @@ async function main() {
     // Nothing but the page's own file and its blob: URLs went through the network stack, as the
     // browser's network log shows where the protocol has one, and as the page itself saw it in
     // every engine: the resources it loaded, and no violation of its policy. Firefox's log also
-    // holds the data: URLs Firefox resolves for its own use in the page (a font of its own), which
-    // make no connection; the page's policy would refuse any of the page's own.
+    // holds the font it draws list bullets with, a data: URL of its own style sheet (any list
+    // shows it), which makes no connection; the page's policy would refuse a font of the page's.
     if (engine.requests !== null) {
       const others = engine.requests.filter((url) => url !== pageUrl && !url.startsWith('blob:') &&
-        !(engine.name === 'Firefox' && url.startsWith('data:')));
+        !(engine.name === 'Firefox' && url.startsWith('data:font/woff2;')));
       expect('the network log holds the page and blob: URLs only', others.length === 0,
         others.join(' ').slice(0, 2000));
       // Firefox's log leaves out file: URLs.

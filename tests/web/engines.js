@@ -81,9 +81,9 @@ const CAN = {
   Chromium: { drop: 'native', tab: true, colorScheme: true, screenshot: true, speed: true,
     javascript: true, webassembly: true, gesture: true },
   Firefox: { drop: 'events', tab: true, colorScheme: false, screenshot: false, speed: false,
-    javascript: false, webassembly: true, gesture: false },
+    javascript: true, webassembly: true, gesture: false },
   WebKit: { drop: '', tab: true, colorScheme: false, screenshot: false, speed: false,
-    javascript: false, webassembly: false, gesture: false },
+    javascript: true, webassembly: false, gesture: false },
 };
 
 // What a page opened without something runs first.
@@ -224,9 +224,16 @@ async function launchChromium(executable, downloadDir) {
 async function launchFirefox(executable, downloadDir) {
   // Loaded here, so that the other engines run without the npm packages.
   const puppeteer = require('puppeteer-core');
-  const profile = scratch('quorin-firefox-');
-  const browser = await puppeteer.launch({ browser: 'firefox', executablePath: executable,
-    headless: true, userDataDir: profile, protocolTimeout: WAIT_MS * 3 });
+  const profiles = [];
+  const others = [];
+  // A Firefox of its own profile, with these preferences.
+  const start = (prefs) => {
+    profiles.push(scratch('quorin-firefox-'));
+    return puppeteer.launch({ browser: 'firefox', executablePath: executable, headless: true,
+      userDataDir: profiles[profiles.length - 1], extraPrefsFirefox: prefs,
+      protocolTimeout: WAIT_MS * 3 });
+  };
+  const browser = await start({});
   const requests = [];
   const messages = [];
   const downloads = []; // each download begun: its suggested name, then where it was saved
@@ -304,15 +311,23 @@ async function launchFirefox(executable, downloadDir) {
       fs.rmSync(begun.file);
       return { name: begun.name, bytes };
     },
+    // BiDi cannot turn scripts off: a page without JavaScript is opened in a second Firefox
+    // whose preferences turn them off.
     async openWithout(what) {
-      const other = await context.newPage();
-      await other.evaluateOnNewDocument(WITHOUT[what]);
+      let other;
+      if (what === 'javascript') {
+        others.push(await start({ 'javascript.enabled': false }));
+        other = await others[others.length - 1].newPage();
+      } else {
+        other = await context.newPage();
+        await other.evaluateOnNewDocument(WITHOUT[what]);
+      }
       await other.goto(opened, { waitUntil: 'load', timeout: WAIT_MS });
       return (expression) => other.evaluate(expression);
     },
     async close() {
-      await browser.close();
-      fs.rmSync(profile, { recursive: true, force: true });
+      for (const each of [browser, ...others]) await each.close();
+      for (const profile of profiles) fs.rmSync(profile, { recursive: true, force: true });
     },
   };
 }
@@ -320,15 +335,20 @@ async function launchFirefox(executable, downloadDir) {
 // WebKitGTK's MiniBrowser at browserPath, driven by WebKitWebDriver at driverPath in an X server
 // started by xvfb. The MiniBrowser saves downloads in its home folder, which is downloadDir.
 async function launchWebKit(driverPath, browserPath, xvfb, downloadDir) {
-  const webDriver = await startWebDriver({ xvfb, driverPath, browserPath, args: ['--automation'],
+  // A MiniBrowser with these settings (its options) in a session of its own.
+  const start = (settings) => startWebDriver({ xvfb, driverPath, browserPath,
+    args: ['--automation', ...settings],
     env: { HOME: downloadDir, XDG_CONFIG_HOME: path.join(downloadDir, '.config'),
       XDG_CACHE_HOME: path.join(downloadDir, '.cache'), XDG_DATA_HOME: path.join(downloadDir, '.local') } });
+  const webDriver = await start([]);
+  const others = [];
   const { command, element } = webDriver;
   await command('POST', '/window/rect', { width: WIDTH, height: HEIGHT });
-  // The expression's value through the script's callback; the expression is pasted in as text, as
-  // the page's policy allows no eval().
-  async function evaluate(expression) {
-    const answer = await command('POST', '/execute/async', { args: [], script: `
+  // The expression's value in a session's page through the script's callback; the expression is
+  // pasted in as text, as the page's policy allows no eval().
+  const evaluate = (expression) => evaluateIn(command, expression);
+  async function evaluateIn(sessionCommand, expression) {
+    const answer = await sessionCommand('POST', '/execute/async', { args: [], script: `
         const done = arguments[arguments.length - 1];
         Promise.resolve().then(() => (${expression}))
           .then((value) => done({ value: value === undefined ? null : value }),
@@ -339,6 +359,7 @@ async function launchWebKit(driverPath, browserPath, xvfb, downloadDir) {
   // The files the MiniBrowser saved, complete or not: those not hidden in its home folder.
   const saved = () => fs.readdirSync(downloadDir).filter((name) => !name.startsWith('.'));
   const downloads = []; // each download seen: its name, once complete
+  let opened = '';
   return {
     name: 'WebKit',
     can: CAN.WebKit,
@@ -347,6 +368,7 @@ async function launchWebKit(driverPath, browserPath, xvfb, downloadDir) {
     async open(url) {
       await command('POST', '/url', { url });
       await evaluate(PAGE_WATCH);
+      opened = url;
     },
     evaluate,
     async setFiles(id, files) {
@@ -384,7 +406,18 @@ async function launchWebKit(driverPath, browserPath, xvfb, downloadDir) {
       begun.taken = true;
       return { name: begun.name, bytes };
     },
-    close: () => webDriver.stop(),
+    // WebDriver runs no script before the page's own, but the MiniBrowser can be started with the
+    // page's scripts turned off.
+    async openWithout(what) {
+      if (what !== 'javascript') throw new Error('WebKit cannot open the page without ' + what);
+      others.push(await start(['--enable-javascript-markup=false']));
+      const other = others[others.length - 1].command;
+      await other('POST', '/url', { url: opened });
+      return (expression) => evaluateIn(other, expression);
+    },
+    async close() {
+      for (const each of [webDriver, ...others]) await each.stop();
+    },
   };
 }
 
