@@ -5,10 +5,10 @@
 // UTF-16, a file too large to be a ROM, a dump that stops at the script limit, a choice whose read
 // ends after a later choice's and a table edited after it was chosen; the focus order and the
 // labels. All along, nothing but the page's own file and the page's blob: URLs may be loaded, and
-// no console message or exception may appear: as the browser's own log shows it where the protocol
-// has one (Chromium's network log and console, Firefox's BiDi network and log events), and in every
-// engine as the page itself sees it (the policy's violation events, the resources it loaded, its
-// console and uncaught errors). The page's footer names the project's version, and the page carries
+// no console message or exception may appear: as the browser's own log shows it (Chromium's
+// network log and console, Firefox's BiDi network and log events, WebKit's console while the page
+// loads), and in every engine as the page itself sees it (the policy's violation events, the
+// resources it loaded, its console and uncaught errors). The page's footer names the project's version, and the page carries
 // the change log as it stands.
 //
 // Every scenario runs in every engine, except where an engine's protocol cannot drive it:
@@ -25,8 +25,9 @@
 //   scripts off, start a second browser with the page's scripts turned off); without WebAssembly
 //   and with WebAssembly that fails: Chromium and Firefox, whose protocols run a script before the
 //   page's own; WebKit's WebDriver cannot;
-// - the browser's own logs: Chromium and Firefox; WebKit's WebDriver has none, and there the page
-//   watch starts right after the load instead of before the page's script.
+// - the browser's own logs: Chromium's and Firefox's for the whole run; WebKit's WebDriver has
+//   none, so there a plain MiniBrowser beside the driven one writes its console while it loads the
+//   page (the page's own watch starts right after the load, and sees the rest).
 // A table edited after it was chosen is refused by Chromium and WebKit (the page asks for it
 // again) and read afresh by Firefox (the page dumps its new bytes); the test takes either and
 // checks what follows.
@@ -562,13 +563,13 @@ async function main() {
     expect('the page loaded nothing but itself and blob: URLs', loaded.length === 0, loaded.join(' '));
     expect('the page saw no violation of its policy', seen.violations.length === 0,
       seen.violations.join(' | '));
-    const logged = [...(engine.messages ?? []), ...seen.messages];
+    const logged = [...engine.messages, ...seen.messages];
     expect('no console message, log entry or exception', logged.length === 0,
       logged.join(' | ').slice(0, 2000));
 
     // Last, the policy itself: a connection the page's own script tried would be refused, the page
     // is told so, and the browser logs it where the protocol shows its log.
-    if (engine.messages !== null) engine.messages.length = 0;
+    engine.messages.length = 0;
     const probe = await evaluate(`fetch('http://127.0.0.1:9/').then(() => 'fetched',
         (error) => 'refused')`);
     await sleep(200);
@@ -576,7 +577,7 @@ async function main() {
     expect('the policy refuses a connection, and the page sees the violation',
       probe === 'refused' && violations.some((v) => v.startsWith('connect-src ')),
       probe + ' ' + violations.join(' | '));
-    if (engine.messages !== null) {
+    if (can.log) {
       expect('the browser logs the refused connection', engine.messages.some((m) =>
         /Content.Security.Policy/.test(m) && m.includes('connect-src')), engine.messages.join(' | '));
     }

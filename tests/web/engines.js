@@ -24,14 +24,16 @@
 //   download(index)             resolves to { name, bytes } once that download is complete, or to
 //                               null while it is not; its file is removed
 //   requests                    every URL the browser's network log showed (null: no such log)
-//   messages                    every console message, log entry and exception the protocol showed
-//                               (null: the protocol shows none; the page watch then collects them)
+//   messages                    every console message, log entry and exception the browser showed
+//                               (WebKit's: only while the page loads; the page watch collects the
+//                               rest)
 //   openWithout(what)           a second page loaded without 'javascript' or 'webassembly', or with
 //                               'failing webassembly', where can[what]; resolves to its evaluate()
 //   send(method, params)        a DevTools command for the page, in Chromium only
 //   close()
 'use strict';
 
+const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -40,6 +42,8 @@ const { startWebDriver } = require('./webdriver.js');
 
 // The longest wait for a page to load or a protocol step to answer.
 const WAIT_MS = 20000;
+// How long WebKit's plain browser watches the page after the driven one has loaded it.
+const PLAIN_WATCH_MS = 2000;
 // The page's window, in CSS pixels.
 const WIDTH = 1000;
 const HEIGHT = 900;
@@ -76,14 +80,15 @@ const PAGE_WATCH = `(() => {
 
 // What each engine's protocol can do beyond choosing files, clicking, evaluating and downloading.
 // drop: 'native' (the browser's own drag events carrying files) or 'events' (drag events made in
-// the page, carrying files the test chose through an input of its own); '' for none.
+// the page, carrying files the test chose through an input of its own); '' for none. log: the
+// browser's console log is read for the whole run (WebKit's only while the page loads).
 const CAN = {
   Chromium: { drop: 'native', tab: true, colorScheme: true, screenshot: true, speed: true,
-    javascript: true, webassembly: true, gesture: true },
+    javascript: true, webassembly: true, log: true },
   Firefox: { drop: 'events', tab: true, colorScheme: false, screenshot: false, speed: false,
-    javascript: true, webassembly: true, gesture: false },
+    javascript: true, webassembly: true, log: true },
   WebKit: { drop: '', tab: true, colorScheme: false, screenshot: false, speed: false,
-    javascript: true, webassembly: false, gesture: false },
+    javascript: true, webassembly: false, log: false },
 };
 
 // What a page opened without something runs first.
@@ -91,6 +96,8 @@ const WITHOUT = {
   webassembly: 'delete window.WebAssembly;',
   'failing webassembly': `WebAssembly.instantiate = () => Promise.reject(new Error('refused here'));`,
 };
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Makes an empty folder of its own for an engine's downloads or profile.
 const scratch = (prefix) => fs.mkdtempSync(path.join(os.tmpdir(), prefix));
@@ -336,10 +343,13 @@ async function launchFirefox(executable, downloadDir) {
 // started by xvfb. The MiniBrowser saves downloads in its home folder, which is downloadDir.
 async function launchWebKit(driverPath, browserPath, xvfb, downloadDir) {
   // A MiniBrowser with these settings (its options) in a session of its own.
+  // What the plain browser writes of its console (see open): the page's messages and the
+  // browser's own, such as the policy's violations.
+  const messages = [];
+  const home = { HOME: downloadDir, XDG_CONFIG_HOME: path.join(downloadDir, '.config'),
+    XDG_CACHE_HOME: path.join(downloadDir, '.cache'), XDG_DATA_HOME: path.join(downloadDir, '.local') };
   const start = (settings) => startWebDriver({ xvfb, driverPath, browserPath,
-    args: ['--automation', ...settings],
-    env: { HOME: downloadDir, XDG_CONFIG_HOME: path.join(downloadDir, '.config'),
-      XDG_CACHE_HOME: path.join(downloadDir, '.cache'), XDG_DATA_HOME: path.join(downloadDir, '.local') } });
+    args: ['--automation', ...settings], onLine: () => {}, env: home });
   const webDriver = await start([]);
   const others = [];
   const { command, element } = webDriver;
@@ -364,11 +374,27 @@ async function launchWebKit(driverPath, browserPath, xvfb, downloadDir) {
     name: 'WebKit',
     can: CAN.WebKit,
     requests: null,
-    messages: null,
+    messages,
+    // A driven MiniBrowser writes no console, and its watch starts after the load; so a plain
+    // MiniBrowser beside it loads the page too, with its console written out (on its standard
+    // error, each message's first line with "CONSOLE" and its kind), until the driven one has had
+    // the page for PLAIN_WATCH_MS.
     async open(url) {
-      await command('POST', '/url', { url });
-      await evaluate(PAGE_WATCH);
-      opened = url;
+      const plain = spawn(browserPath, ['--enable-write-console-messages-to-stdout=true', url], {
+        stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, ...home, DISPLAY: webDriver.display } });
+      let written = '';
+      plain.stderr.on('data', (data) => { written += data; });
+      const ended = new Promise((resolve) => plain.on('exit', resolve));
+      try {
+        await command('POST', '/url', { url });
+        await evaluate(PAGE_WATCH);
+        opened = url;
+        await sleep(PLAIN_WATCH_MS);
+      } finally {
+        plain.kill();
+        await ended;
+      }
+      messages.push(...written.split('\n').filter((line) => /(^|: )CONSOLE [A-Z]+ /.test(line)));
     },
     evaluate,
     async setFiles(id, files) {

@@ -47,16 +47,23 @@ function startXvfb(xvfb) {
 }
 
 // Starts the driver at driverPath in an X server of its own, and a session of the browser at
-// browserPath with args, the environment env added. Resolves to { command, element, stop }:
+// browserPath with args, the environment env added. Resolves to { command, element, display, stop }:
 // command(method, path, body) sends a command of the session (path after /session/ID) and resolves
 // to its value or rejects with the driver's error; element(selector) resolves to an element's
-// reference.
-async function startWebDriver({ xvfb, driverPath, browserPath, args, env }) {
+// reference. Each line the driver and its browser write on their standard output is given to
+// onLine.
+async function startWebDriver({ xvfb, driverPath, browserPath, args, env, onLine }) {
   const x = await startXvfb(xvfb);
   const port = await freePort();
   const driver = spawn(driverPath, ['--port=' + port], {
-    stdio: ['ignore', 'ignore', 'pipe'],
+    stdio: ['ignore', 'pipe', 'pipe'],
     env: { ...process.env, ...env, DISPLAY: x.display },
+  });
+  let pending = '';
+  driver.stdout.on('data', (data) => {
+    const lines = (pending + data).split('\n');
+    pending = lines.pop();
+    for (const line of lines) onLine(line);
   });
   let driverErr = '';
   driver.stderr.on('data', (data) => { driverErr += data; });
@@ -123,6 +130,7 @@ async function startWebDriver({ xvfb, driverPath, browserPath, args, env }) {
   const command = (method, route, body) => request(method, '/session/' + session + route, body);
   return {
     command,
+    display: x.display,
     async element(selector) {
       return (await command('POST', '/element', { using: 'css selector', value: selector }))[ELEMENT];
     },
