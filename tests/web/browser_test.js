@@ -1,15 +1,15 @@
-// The page itself, opened from disk, in one of three engines (engines.js): headless Chromium, headless
-// Firefox ESR and WebKitGTK. Files given through the file inputs and by a drop, the checker's
-// findings, the console and the summary as the page shows them, and every download, each compared
-// byte for byte with the native build; a ROM that is not whole, a table left out, a table in
-// UTF-16, a file too large to be a ROM, a dump that stops at the script limit, a choice whose read
-// ends after a later choice's and a table edited after it was chosen; the focus order and the
+// The page itself, opened from disk, in one of three engines (engines.js): headless Chromium,
+// headless Firefox ESR and WebKitGTK. Files given through the file inputs and by a drop, the
+// checker's findings, the console and the summary as the page shows them, and every download, each
+// compared byte for byte with the native build; a ROM that is not whole, a table left out, a table
+// in UTF-16, a file too large to be a ROM, a dump that stops at the script limit, a choice whose
+// read ends after a later choice's and a table edited after it was chosen; the focus order and the
 // labels. All along, nothing but the page's own file and the page's blob: URLs may be loaded, and
 // no console message or exception may appear: as the browser's own log shows it (Chromium's
 // network log and console, Firefox's BiDi network and log events, WebKit's console while the page
 // loads), and in every engine as the page itself sees it (the policy's violation events, the
-// resources it loaded, its console and uncaught errors). The page's footer names the project's version, and the page carries
-// the change log as it stands.
+// resources it loaded, its console and uncaught errors). The page's footer names the project's
+// version, and the page carries the change log as it stands.
 //
 // Every scenario runs in every engine, except where an engine's protocol cannot drive it:
 // - drops: Chromium drops files through the browser's own drag events; WebDriver BiDi has no drag
@@ -81,7 +81,9 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 function launch(downloadDir) {
   if (engineName === 'chromium') return launchChromium(engineArgs[0], downloadDir);
   if (engineName === 'firefox') return launchFirefox(engineArgs[0], downloadDir);
-  if (engineName === 'webkit') return launchWebKit(engineArgs[0], engineArgs[1], engineArgs[2], downloadDir);
+  if (engineName === 'webkit') {
+    return launchWebKit(engineArgs[0], engineArgs[1], engineArgs[2], downloadDir);
+  }
   throw new Error('no engine ' + engineName + ': chromium, firefox or webkit');
 }
 

@@ -17,9 +17,9 @@
 //   setFiles(id, files)         gives an <input type=file> these files, as a user's choice
 //   click(id)                   clicks an element with the pointer, as a user does
 //   drop(files)                 drops files on the page, where can.drop
-//   pressTab()                  one press of the Tab key, where can.tab
+//   pressTab()                  one press of the Tab key
 //   setColorScheme(scheme)      emulates prefers-color-scheme ('' for none), where can.colorScheme
-//   screenshot(file, width)     a PNG of the whole page, where can.screenshot
+//   screenshot(file)            a PNG of the whole page, where can.screenshot
 //   downloads()                 the number of downloads begun so far
 //   download(index)             resolves to { name, bytes } once that download is complete, or to
 //                               null while it is not; its file is removed
@@ -27,8 +27,9 @@
 //   messages                    every console message, log entry and exception the browser showed
 //                               (WebKit's: only while the page loads; the page watch collects the
 //                               rest)
-//   openWithout(what)           a second page loaded without 'javascript' or 'webassembly', or with
-//                               'failing webassembly', where can[what]; resolves to its evaluate()
+//   openWithout(what)           a second page loaded without 'javascript' (where can.javascript) or
+//                               'webassembly', or with 'failing webassembly' (where can.webassembly);
+//                               resolves to its evaluate()
 //   send(method, params)        a DevTools command for the page, in Chromium only
 //   close()
 'use strict';
@@ -81,13 +82,14 @@ const PAGE_WATCH = `(() => {
 // What each engine's protocol can do beyond choosing files, clicking, evaluating and downloading.
 // drop: 'native' (the browser's own drag events carrying files) or 'events' (drag events made in
 // the page, carrying files the test chose through an input of its own); '' for none. log: the
-// browser's console log is read for the whole run (WebKit's only while the page loads).
+// browser's console log is read for the whole run (WebKit's only while the page loads). speed: the
+// page is timed against the command line here (in one engine only, browser_test.js says why).
 const CAN = {
-  Chromium: { drop: 'native', tab: true, colorScheme: true, screenshot: true, speed: true,
+  Chromium: { drop: 'native', colorScheme: true, screenshot: true, speed: true,
     javascript: true, webassembly: true, log: true },
-  Firefox: { drop: 'events', tab: true, colorScheme: false, screenshot: false, speed: false,
+  Firefox: { drop: 'events', colorScheme: false, screenshot: false, speed: false,
     javascript: true, webassembly: true, log: true },
-  WebKit: { drop: '', tab: true, colorScheme: false, screenshot: false, speed: false,
+  WebKit: { drop: '', colorScheme: false, screenshot: false, speed: false,
     javascript: true, webassembly: false, log: false },
 };
 
@@ -191,7 +193,8 @@ async function launchChromium(executable, downloadDir) {
     },
     async pressTab() {
       for (const type of ['keyDown', 'keyUp'])
-        await send('Input.dispatchKeyEvent', { type, key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 });
+        await send('Input.dispatchKeyEvent',
+          { type, key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 });
     },
     async setColorScheme(scheme) {
       await send('Emulation.setEmulatedMedia',
@@ -247,7 +250,8 @@ async function launchFirefox(executable, downloadDir) {
   // The protocol's own events, as the browser sends them.
   const bidi = browser.connection;
   bidi.on('network.beforeRequestSent', (event) => requests.push(event.request.url));
-  bidi.on('log.entryAdded', (event) => messages.push(event.type + ' ' + event.level + ' ' + event.text));
+  bidi.on('log.entryAdded',
+    (event) => messages.push(event.type + ' ' + event.level + ' ' + event.text));
   bidi.on('browsingContext.downloadWillBegin', (event) =>
     downloads.push({ url: event.url, name: event.suggestedFilename, file: null, status: 'begun' }));
   bidi.on('browsingContext.downloadEnd', (event) => {
@@ -347,7 +351,8 @@ async function launchWebKit(driverPath, browserPath, xvfb, downloadDir) {
   // browser's own, such as the policy's violations.
   const messages = [];
   const home = { HOME: downloadDir, XDG_CONFIG_HOME: path.join(downloadDir, '.config'),
-    XDG_CACHE_HOME: path.join(downloadDir, '.cache'), XDG_DATA_HOME: path.join(downloadDir, '.local') };
+    XDG_CACHE_HOME: path.join(downloadDir, '.cache'),
+    XDG_DATA_HOME: path.join(downloadDir, '.local') };
   const start = (settings) => startWebDriver({ xvfb, driverPath, browserPath,
     args: ['--automation', ...settings], onLine: () => {}, env: home });
   const webDriver = await start([]);
@@ -381,7 +386,8 @@ async function launchWebKit(driverPath, browserPath, xvfb, downloadDir) {
     // the page for PLAIN_WATCH_MS.
     async open(url) {
       const plain = spawn(browserPath, ['--enable-write-console-messages-to-stdout=true', url], {
-        stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, ...home, DISPLAY: webDriver.display } });
+        stdio: ['ignore', 'ignore', 'pipe'],
+        env: { ...process.env, ...home, DISPLAY: webDriver.display } });
       let written = '';
       plain.stderr.on('data', (data) => { written += data; });
       const ended = new Promise((resolve) => plain.on('exit', resolve));
@@ -414,7 +420,9 @@ async function launchWebKit(driverPath, browserPath, xvfb, downloadDir) {
     // link's download once it has the size of the Blob the link points to.
     downloads() {
       for (const name of saved()) {
-        if (!downloads.some((d) => d.name === name && !d.taken)) downloads.push({ name, taken: false });
+        if (!downloads.some((d) => d.name === name && !d.taken)) {
+          downloads.push({ name, taken: false });
+        }
       }
       return downloads.length;
     },

@@ -68,7 +68,9 @@ async function startWebDriver({ xvfb, driverPath, browserPath, args, env, onLine
   let driverErr = '';
   driver.stderr.on('data', (data) => { driverErr += data; });
   let exited = null;
-  driver.on('exit', (code, signal) => { exited = 'WebKitWebDriver exited (' + (code ?? signal) + '): ' + driverErr.slice(-2000); });
+  driver.on('exit', (code, signal) => {
+    exited = 'WebKitWebDriver exited (' + (code ?? signal) + '): ' + driverErr.slice(-2000);
+  });
 
   function request(method, route, body) {
     return new Promise((resolve, reject) => {
@@ -92,7 +94,8 @@ async function startWebDriver({ xvfb, driverPath, browserPath, args, env, onLine
             return;
           }
           if (answer.statusCode !== 200) {
-            reject(new Error(method + ' ' + route + ': ' + JSON.stringify(parsed.value).slice(0, 2000)));
+            reject(new Error(method + ' ' + route + ': ' +
+              JSON.stringify(parsed.value).slice(0, 2000)));
             return;
           }
           resolve(parsed.value);
