@@ -243,7 +243,11 @@ async function launchFirefox(executable, downloadDir) {
       userDataDir: profiles[profiles.length - 1], extraPrefsFirefox: prefs,
       protocolTimeout: WAIT_MS * 3 });
   };
-  const browser = await start({});
+  // Firefox as a user has it where puppeteer's preferences differ in what the page may reach: a
+  // file: page reaches no other file. And no name is looked up (the page needs none, and Firefox's
+  // own services would look up theirs).
+  const quiet = { 'security.fileuri.strict_origin_policy': true, 'network.dns.disabled': true };
+  const browser = await start(quiet);
   const requests = [];
   const messages = [];
   const downloads = []; // each download begun: its suggested name, then where it was saved
@@ -327,7 +331,7 @@ async function launchFirefox(executable, downloadDir) {
     async openWithout(what) {
       let other;
       if (what === 'javascript') {
-        others.push(await start({ 'javascript.enabled': false }));
+        others.push(await start({ ...quiet, 'javascript.enabled': false }));
         other = await others[others.length - 1].newPage();
       } else {
         other = await context.newPage();
