@@ -1,26 +1,57 @@
-// The page itself in headless Chromium, opened from disk: files given through the file inputs and
-// by a drop, the checker's findings, the console and the summary as the page shows them, and both
-// downloads, each compared byte for byte with the native build; a ROM that is not whole, a table
-// left out, a table in UTF-16, a file too large to be a ROM, a dump that stops at the script limit
-// and a choice whose read ends after a later choice's; a translation carried through the file
-// inputs, and the working folder dropped on the page; the focus order and the labels; the page's
-// dump of the realistic ROM timed against the native command line's whole process. All along, the
-// browser's network log must show nothing but the page's own file and the page's blob: URLs, and
-// no console message or exception may appear. Last, a screenshot of the page after a dump. The
-// page's footer names the project's version, and the page carries the change log as it stands.
+// The page itself, opened from disk, in one of three engines (engines.js): headless Chromium,
+// headless Firefox ESR and WebKitGTK. Files given through the file inputs and by a drop, the
+// checker's findings, the console and the summary as the page shows them, and every download, each
+// compared byte for byte with the native build; a ROM that is not whole, a table left out, a table
+// in UTF-16, a file too large to be a ROM, a dump that stops at the script limit, a choice whose
+// read ends after a later choice's and a table edited after it was chosen; a translation carried
+// through the file inputs, and (in Chromium, the one with File System Access) the working folder
+// dropped on the page; the focus order and the labels. All along, nothing but the page's own file and the page's blob: URLs may be loaded, and
+// no console message or exception may appear: as the browser's own log shows it (Chromium's
+// network log and console, Firefox's BiDi network and log events, WebKit's console while the page
+// loads), and in every engine as the page itself sees it (the policy's violation events, the
+// resources it loaded, its console and uncaught errors). The page's footer names the project's
+// version, and the page carries the change log as it stands.
 //
-// Usage: node browser_test.js PAGE NATIVE_BUILD EXAMPLES WORK CHROMIUM SCREENSHOT VERSION CHANGELOG
+// Every scenario runs in every engine, except where an engine's protocol cannot drive it:
+// - drops: Chromium drops files through the browser's own drag events; WebDriver BiDi has no drag
+//   of files, so in Firefox the files go through an input of the test's own into drag events made
+//   in the page; WebKit's WebDriver has neither, so there the files go through the file inputs, as
+//   a user of Safari chooses them;
+// - the notice's contrast: in both colour schemes in Chromium, which emulates them; in Firefox and
+//   WebKit, whose protocols do not, in the scheme the browser runs in;
+// - the screenshot and the page's speed against the command line: Chromium only (the screenshot
+//   is the documentation's; the speed target is set for one engine, and timing it in three would
+//   triple the longest part of the test);
+// - the page without JavaScript: in every engine (Firefox and WebKit, whose protocols cannot turn
+//   scripts off, start a second browser with the page's scripts turned off); without WebAssembly
+//   and with WebAssembly that fails: Chromium and Firefox, whose protocols run a script before the
+//   page's own; WebKit's WebDriver cannot;
+// - the browser's own logs: Chromium's and Firefox's for the whole run; WebKit's WebDriver has
+//   none, so there a plain MiniBrowser beside the driven one writes its console while it loads the
+//   page (the page's own watch starts right after the load, and sees the rest).
+// The browsers run in UTC (TZ), as the command line dates a review list by SOURCE_DATE_EPOCH.
+// A table edited after it was chosen is refused by Chromium and WebKit (the page asks for it
+// again) and read afresh by Firefox (the page dumps its new bytes); the test takes either and
+// checks what follows.
+//
+// Usage: node browser_test.js PAGE NATIVE_BUILD EXAMPLES WORK VERSION CHANGELOG ENGINE ENGINE_ARGS...
+//   ENGINE chromium: CHROMIUM SCREENSHOT
+//   ENGINE firefox:  FIREFOX
+//   ENGINE webkit:   WEBKITWEBDRIVER MINIBROWSER XVFB
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
-const { launch } = require('./cdp.js');
+const { launchChromium, launchFirefox, launchWebKit } = require('./engines.js');
 const { nativeBuild, run, dumpNatively, commandNatively, checkNatively, makeBenchRom } =
   require('./native.js');
 
-const [pagePath, nativeDir, examplesDir, workDir, chromiumPath, screenshotPath, version,
-  changelogPath] = process.argv.slice(2);
+const [pagePath, nativeDir, examplesDir, workDir, version, changelogPath, engineName,
+  ...engineArgs] = process.argv.slice(2);
 const native = nativeBuild(nativeDir);
+// The page dates a review list in the browser's local time: every engine started from here runs in
+// UTC, the command line's SOURCE_DATE_EPOCH.
+process.env.TZ = 'UTC';
 const pageUrl = 'file://' + path.resolve(pagePath);
 
 // The page's dump of the realistic ROM, from its files read afresh to both downloads ready, against the
@@ -50,6 +81,17 @@ function expectText(what, actual, expected) {
     JSON.stringify(expected.slice(Math.max(0, at - 40), at + 60)));
 }
 const decode = (bytes) => new TextDecoder().decode(bytes);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Starts the engine the command line names, with its downloads in downloadDir.
+function launch(downloadDir) {
+  if (engineName === 'chromium') return launchChromium(engineArgs[0], downloadDir);
+  if (engineName === 'firefox') return launchFirefox(engineArgs[0], downloadDir);
+  if (engineName === 'webkit') {
+    return launchWebKit(engineArgs[0], engineArgs[1], engineArgs[2], downloadDir);
+  }
+  throw new Error('no engine ' + engineName + ': chromium, firefox or webkit');
+}
 
 async function main() {
   fs.rmSync(workDir, { recursive: true, force: true });
@@ -57,78 +99,43 @@ async function main() {
   const downloadDir = path.join(workDir, 'downloads');
   fs.mkdirSync(downloadDir);
 
-  const browser = await launch(chromiumPath);
-  const requests = [];
-  const messages = [];
-  const downloads = [];  // each download begun: its guid, suggested name and latest state
-  browser.onEvent((event) => {
-    if (event.method === 'Browser.downloadWillBegin') {
-      downloads.push({ guid: event.params.guid, name: event.params.suggestedFilename,
-        state: 'begun' });
-    }
-    if (event.method === 'Browser.downloadProgress') {
-      const begun = downloads.find((d) => d.guid === event.params.guid);
-      if (begun) begun.state = event.params.state;
-    }
-    if (event.method === 'Network.requestWillBeSent') requests.push(event.params.request.url);
-    if (event.method === 'Log.entryAdded') messages.push(event.params.entry.text);
-    if (event.method === 'Runtime.consoleAPICalled')
-      messages.push('console.' + event.params.type + ' ' + JSON.stringify(event.params.args));
-    if (event.method === 'Runtime.exceptionThrown')
-      messages.push('exception ' + JSON.stringify(event.params.exceptionDetails));
-  });
+  const engine = await launch(downloadDir);
+  const { can } = engine;
   try {
-    const page = await browser.newPage();
-    const send = (method, params) => browser.send(method, params, page);
-    await send('Network.enable');
-    await send('Log.enable');
-    await send('Runtime.enable');
-    await send('Page.enable');
-    await browser.send('Browser.setDownloadBehavior',
-      { behavior: 'allowAndName', downloadPath: downloadDir, eventsEnabled: true });
-    await send('Emulation.setDeviceMetricsOverride',
-      { width: 1000, height: 900, deviceScaleFactor: 1, mobile: false });
-
-    // Evaluates an expression in the page, as a user's action with gesture; resolves to its
-    // value.
-    async function evaluate(expression, gesture = false) {
-      const { result, exceptionDetails } = await send('Runtime.evaluate',
-        { expression, returnByValue: true, awaitPromise: true, userGesture: gesture });
-      if (exceptionDetails) throw new Error(expression + ': ' + JSON.stringify(exceptionDetails));
-      return result.value;
-    }
+    // DevTools commands, in Chromium only.
+    const send = engine.send;
+    // Evaluates an expression in the page, as a user's action with gesture where the engine can;
+    // resolves to its value.
+    const evaluate = (expression, gesture = false) => engine.evaluate(expression, gesture);
     // Resolves once the expression holds in the page.
     async function waitUntil(expression, what) {
       const start = Date.now();
       while (!(await evaluate(expression))) {
         if (Date.now() - start > WAIT_MS) throw new Error('timed out waiting until ' + what);
-        await new Promise((resolve) => setTimeout(resolve, 20));
+        await sleep(20);
       }
     }
     const text = (id) => evaluate(`document.getElementById(${JSON.stringify(id)}).textContent`);
 
-    const loaded = browser.waitFor((e) => e.method === 'Page.loadEventFired', WAIT_MS, 'the page');
-    await send('Page.navigate', { url: pageUrl });
-    await loaded;
+    await engine.open(pageUrl);
     await waitUntil('document.body.dataset.ready === "true"', 'the module is ready');
 
     // Gives the page files through a file input.
-    async function choose(role, file) {
-      const { root } = await send('DOM.getDocument', { depth: 0 });
-      const { nodeId } = await send('DOM.querySelector',
-        { nodeId: root.nodeId, selector: '#file-' + role });
-      await send('DOM.setFileInputFiles', { nodeId, files: [path.resolve(file)] });
-    }
+    const choose = (role, file) => engine.setFiles('file-' + role, [file]);
     // Leaves a role without a file, as the Remove button does.
     async function remove(role) {
       await evaluate(`document.getElementById('remove-${role}').click()`);
     }
-    // Drops files onto the page as the mouse does, through the browser's input.
+    // The role the page gives a dropped file by its name.
+    const roleOf = (file) => ['table_dump.txt', 'table_intro.txt'].indexOf(path.basename(file)) + 1;
+    // Drops files onto the page, where the engine can; elsewhere (WebKit) each goes through the
+    // file input of the role its name gives it, as there a user chooses them.
     async function drop(files) {
-      const data = { items: [], files: files.map((file) => path.resolve(file)),
-        dragOperationsMask: 1 };
-      for (const type of ['dragEnter', 'dragOver', 'drop'])
-        await send('Input.dispatchDragEvent', { type, x: 400, y: 300, data });
+      if (can.drop !== '') {
+        await engine.drop(files);
+        return;
+      }
+      for (const file of files) await choose(roleOf(file), file);
     }
     // Waits until the page holds the files named for each role ('' for none) and is idle.
     async function waitForFiles(names) {
@@ -145,43 +152,35 @@ async function main() {
           document.getElementById('dump-button').click(); })`);
       if (!shown) throw new Error('the dump did not end');
     }
-    // Clicks the element with the mouse, as a user does.
-    async function clickWithMouse(id) {
-      const { x, y } = await evaluate(`(() => {
-          const element = document.getElementById(${JSON.stringify(id)});
-          element.scrollIntoView({ block: 'center' });
-          const box = element.getBoundingClientRect();
-          return { x: box.left + box.width / 2, y: box.top + box.height / 2 }; })()`);
-      for (const type of ['mousePressed', 'mouseReleased'])
-        await send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
-    }
     // Runs start(), which starts a download; resolves to the downloaded bytes and the name the
     // page gave them.
     // A click that a busy machine loses (the page still laying itself out) is made again; a
     // download the second click starts as well is let finish before the next one is awaited.
     async function downloadBy(start, what) {
-      const before = downloads.length;
+      const before = engine.downloads();
       await start();
       const since = Date.now();
       let clicked = since;
       let again = false;
-      while (downloads.length === before || downloads[before].state !== 'completed') {
+      for (;;) {
+        if (engine.downloads() > before) {
+          const got = await engine.download(before);
+          if (got !== null) {
+            if (again) await sleep(CLICK_AGAIN_MS);
+            return got;
+          }
+        }
         if (Date.now() - since > WAIT_MS) throw new Error('timed out waiting for ' + what);
-        if (downloads.length === before && Date.now() - clicked > CLICK_AGAIN_MS) {
+        if (engine.downloads() === before && Date.now() - clicked > CLICK_AGAIN_MS) {
           await start();
           clicked = Date.now();
           again = true;
         }
-        await new Promise((resolve) => setTimeout(resolve, 20));
+        await sleep(20);
       }
-      if (again) await new Promise((resolve) => setTimeout(resolve, CLICK_AGAIN_MS));
-      const file = path.join(downloadDir, downloads[before].guid);
-      const bytes = fs.readFileSync(file);
-      fs.rmSync(file);
-      return { name: downloads[before].name, bytes };
     }
     // Downloads the script of job through its link.
-    const download = (job) => downloadBy(() => clickWithMouse('download-' + job), 'download ' + job);
+    const download = (job) => downloadBy(() => engine.click('download-' + job), 'download ' + job);
 
     // What the page shows for a dump must be the native build's: the findings of each table
     // chosen, the console lines, the summary, and both downloads.
@@ -243,10 +242,10 @@ async function main() {
 
     // A download used at once, in the same task as the dump's result shows, before the page is
     // idle, gives the same bytes.
-    const hurried = await downloadBy(() => evaluate(`
+    const hurried = await downloadBy(() => evaluate(`(() => {
         document.addEventListener('quorin-dump-shown',
           () => document.getElementById('download-0').click(), { once: true });
-        document.getElementById('dump-button').click();`, true), 'the download used at once');
+        document.getElementById('dump-button').click(); })()`, true), 'the download used at once');
     expect('a download used at once is the script byte for byte', hurried.name === 'script.txt' &&
       hurried.bytes.equals(dumpNatively(native, sample, 'sample.gb').scripts[0]));
 
@@ -255,10 +254,7 @@ async function main() {
     await evaluate(`document.getElementById('file-0').focus()`);
     const order = [await evaluate('document.activeElement.id')];
     for (let i = 1; i < 18; i++) {
-      await send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Tab', code: 'Tab',
-        windowsVirtualKeyCode: 9 });
-      await send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Tab', code: 'Tab',
-        windowsVirtualKeyCode: 9 });
+      await engine.pressTab();
       order.push(await evaluate('document.activeElement.id'));
     }
     expectText('focus order', order.join(' '), 'file-0 remove-0 file-1 remove-1 file-2 remove-2 ' +
@@ -270,10 +266,13 @@ async function main() {
         document.getElementById('remove-' + role).getAttribute('aria-label')).join(' | ')`),
     'Remove the ROM | Remove table_dump.txt | Remove table_intro.txt');
     // The notice's red keeps a contrast of 4.5:1 or more in the dark scheme, on the browser's dark
-    // canvas (#121212), and in the light one on white.
+    // canvas (#121212), and in the light one on white: both where the engine can emulate the
+    // scheme, else the one the browser runs in.
+    const running = (await evaluate(`matchMedia('(prefers-color-scheme: dark)').matches`)) ? 'dark'
+      : 'light';
     for (const [scheme, canvas] of [['dark', [18, 18, 18]], ['light', [255, 255, 255]]]) {
-      await send('Emulation.setEmulatedMedia',
-        { features: [{ name: 'prefers-color-scheme', value: scheme }] });
+      if (can.colorScheme) await engine.setColorScheme(scheme);
+      else if (scheme !== running) continue;
       const red = await evaluate(`(() => {
           const p = document.createElement('p');
           p.id = 'file-notice-probe';
@@ -289,7 +288,7 @@ async function main() {
       expect('the notice\'s contrast in the ' + scheme + ' scheme', contrast >= 4.5,
         contrast.toFixed(2) + ':1 for rgb(' + red + ')');
     }
-    await send('Emulation.setEmulatedMedia', { features: [] });
+    if (can.colorScheme) await engine.setColorScheme('');
 
     // The version the build names, and the change log byte for byte as a text.
     const footer = await evaluate(`document.querySelector('footer').textContent.trim()`);
@@ -299,11 +298,10 @@ async function main() {
       fs.readFileSync(changelogPath, 'utf8'));
 
     // The screenshot of the page after a dump, the whole page, nothing focused.
-    await evaluate('document.activeElement.blur()');
-    const { cssContentSize } = await send('Page.getLayoutMetrics');
-    const shot = await send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: true,
-      clip: { x: 0, y: 0, width: 1000, height: Math.ceil(cssContentSize.height), scale: 1 } });
-    fs.writeFileSync(screenshotPath, Buffer.from(shot.data, 'base64'));
+    if (can.screenshot) {
+      await evaluate('document.activeElement.blur()');
+      await engine.screenshot(engineArgs[1]);
+    }
 
     // 1b. Two choices in a row for the ROM, the first read slowly (its read held back in the
     // browser): the later choice is the one the page takes and dumps, whenever the first read
@@ -333,8 +331,9 @@ async function main() {
     await expectNativeResult('the later of two choices', sample, 'sample.gb',
       [[1, 'table_dump.txt'], [2, 'table_intro.txt']]);
 
-    // 1c. A table edited on disk after it was chosen is never dumped stale: the browser refuses to
-    // read it again, and the page names it and asks for it again; chosen again, the same file is
+    // 1c. A table edited on disk after it was chosen is never dumped stale: either the browser
+    // reads it afresh and the page dumps its new bytes, or the browser refuses to read it again
+    // (Chromium does) and the page names it and asks for it again; chosen again, the same file is
     // taken again, with its new bytes.
     const edited = path.join(workDir, 'edited');
     fs.mkdirSync(path.join(edited, 'table'), { recursive: true });
@@ -353,10 +352,17 @@ async function main() {
     fs.appendFileSync(editedTable, '41=Edited\r\n');
     await clickDump();
     const stale = await text('file-notice');
-    expect('an edited table is named and asked for again', stale.startsWith('table_dump.txt ' +
-      'cannot be read again') && stale.includes('Choose it again'), stale);
-    expect('an edited table is not dumped', await evaluate(
-      `document.getElementById('downloads').hidden && document.getElementById('result').textContent === ''`));
+    if (stale === '') {
+      await expectNativeResult('the edited table read afresh', edited, 'sample.gb',
+        [[1, 'table_dump.txt'], [2, null]]);
+    } else {
+      expect('an edited table is named and asked for again', stale.startsWith('table_dump.txt ' +
+        'cannot be read again') && stale.includes('Choose it again'), stale);
+      expect('an edited table is not dumped', await evaluate(
+        `document.getElementById('downloads').hidden && document.getElementById('result').textContent === ''`));
+    }
+    console.log(engine.name + ': a table edited after it was chosen is ' +
+      (stale === '' ? 'read afresh' : 'refused, and asked for again'));
     await choose(1, editedTable);
     await waitUntil(`document.getElementById('status-1').textContent === 'table_dump.txt, ' +
       ${JSON.stringify(fs.statSync(editedTable).size.toLocaleString('en'))} + ' bytes'`,
@@ -487,64 +493,66 @@ async function main() {
 
     // 8. Speed: the realistic ROM from its files read afresh to both downloads ready (the reads timed
     // apart), against the native command line's whole process on the same ROM and table.
-    await choose(0, path.join(realistic, 'Quorin (E).gb'));
-    await choose(1, path.join(realistic, 'table', 'table_dump.txt'));
-    await choose(2, path.join(realistic, 'table', 'table_intro.txt'));
-    await waitForFiles(['Quorin (E).gb', 'table_dump.txt', 'table_intro.txt']);
-    // In rounds that take turns, so that both meet the same load of the machine. Each click
-    // comes to an idle page, as a user's does.
-    const clicks = (count) => evaluate(`(async () => {
-        const button = document.getElementById('dump-button');
-        const links = [0, 1].map((job) => document.getElementById('download-' + job));
-        const times = [];
-        const reads = [];
-        for (let i = 0; i < ${count}; i++) {
-          await new Promise((resolve) => setTimeout(resolve, ${SPEED_PAUSE_MS}));
-          let start = 0;
-          await new Promise((resolve) => {
-            document.addEventListener('quorin-dump-shown', resolve, { once: true });
-            start = performance.now();
-            button.click();
-          });
-          const shown = performance.now();
-          const marks = performance.getEntriesByName('quorin-files-read');
-          reads.push(marks[marks.length - 1].startTime - start);
-          start = marks[marks.length - 1].startTime;
-          const ready = !document.getElementById('downloads').hidden &&
-            links.every((link) => link.hasAttribute('href') && link.download !== '');
-          times.push(shown - start);
-          if (!ready) throw new Error('the downloads are not ready once the dump shows');
-        }
-        return { times, reads }; })()`);
-    const commandLine = (count) => run(native.benchRunner, ['--realistic', String(count),
-      native.dump, native.benchRom, path.join(workDir, 'bench')], workDir).out.toString()
-      .trim().split('\n').map(Number);
-    const pageTimes = [];
-    const readTimes = [];
-    const nativeTimes = [];
-    await clicks(1);
-    for (let round = 0; round < SPEED_ROUNDS; round++) {
-      const { times, reads } = await clicks(SPEED_RUNS_PER_ROUND);
-      pageTimes.push(...times);
-      readTimes.push(...reads);
-      nativeTimes.push(...commandLine(SPEED_RUNS_PER_ROUND));
+    if (can.speed) {
+      await choose(0, path.join(realistic, 'Quorin (E).gb'));
+      await choose(1, path.join(realistic, 'table', 'table_dump.txt'));
+      await choose(2, path.join(realistic, 'table', 'table_intro.txt'));
+      await waitForFiles(['Quorin (E).gb', 'table_dump.txt', 'table_intro.txt']);
+      // In rounds that take turns, so that both meet the same load of the machine. Each click
+      // comes to an idle page, as a user's does.
+      const clicks = (count) => evaluate(`(async () => {
+          const button = document.getElementById('dump-button');
+          const links = [0, 1].map((job) => document.getElementById('download-' + job));
+          const times = [];
+          const reads = [];
+          for (let i = 0; i < ${count}; i++) {
+            await new Promise((resolve) => setTimeout(resolve, ${SPEED_PAUSE_MS}));
+            let start = 0;
+            await new Promise((resolve) => {
+              document.addEventListener('quorin-dump-shown', resolve, { once: true });
+              start = performance.now();
+              button.click();
+            });
+            const shown = performance.now();
+            const marks = performance.getEntriesByName('quorin-files-read');
+            reads.push(marks[marks.length - 1].startTime - start);
+            start = marks[marks.length - 1].startTime;
+            const ready = !document.getElementById('downloads').hidden &&
+              links.every((link) => link.hasAttribute('href') && link.download !== '');
+            times.push(shown - start);
+            if (!ready) throw new Error('the downloads are not ready once the dump shows');
+          }
+          return { times, reads }; })()`);
+      const commandLine = (count) => run(native.benchRunner, ['--realistic', String(count),
+        native.dump, native.benchRom, path.join(workDir, 'bench')], workDir).out.toString()
+        .trim().split('\n').map(Number);
+      const pageTimes = [];
+      const readTimes = [];
+      const nativeTimes = [];
+      await clicks(1);
+      for (let round = 0; round < SPEED_ROUNDS; round++) {
+        const { times, reads } = await clicks(SPEED_RUNS_PER_ROUND);
+        pageTimes.push(...times);
+        readTimes.push(...reads);
+        nativeTimes.push(...commandLine(SPEED_RUNS_PER_ROUND));
+      }
+      const median = (times) => [...times].sort((a, b) => a - b)[times.length >> 1];
+      const pageMs = median(pageTimes);
+      const nativeMs = median(nativeTimes);
+      const ratio = pageMs / nativeMs;
+      console.log('Realistic ROM: the page reads the chosen files afresh in ' +
+        median(readTimes).toFixed(2) + ' ms after the click, then ' + pageMs.toFixed(2) +
+        ' ms from the files read to both downloads; the command line ' + nativeMs.toFixed(2) + ' ms (whole process): ' +
+        ratio.toFixed(2) + 'x, target <= ' + SPEED_TARGET + 'x');
+      expect('the page dumps the realistic ROM within ' + SPEED_TARGET + 'x the command line',
+        ratio <= SPEED_TARGET, ratio.toFixed(2) + 'x');
     }
-    const median = (times) => [...times].sort((a, b) => a - b)[times.length >> 1];
-    const pageMs = median(pageTimes);
-    const nativeMs = median(nativeTimes);
-    const ratio = pageMs / nativeMs;
-    console.log('Realistic ROM: the page reads the chosen files afresh in ' +
-      median(readTimes).toFixed(2) + ' ms after the click, then ' + pageMs.toFixed(2) +
-      ' ms from the files read to both downloads; the command line ' + nativeMs.toFixed(2) + ' ms (whole process): ' +
-      ratio.toFixed(2) + 'x, target <= ' + SPEED_TARGET + 'x');
-    expect('the page dumps the realistic ROM within ' + SPEED_TARGET + 'x the command line',
-      ratio <= SPEED_TARGET, ratio.toFixed(2) + 'x');
 
     // 9. A translation carried through the file inputs: the sample ROM dumped natively, a string
     // and an intro line translated, a letter of the table changed, then Update in the page; the
     // console, the summary and every file the command line's UPDATE_TEXT writes in a copy of the
     // same folder, downloaded byte for byte under its name. The page dates the review list by the
-    // clock, in UTC here: the command line is dated by the minute of the click.
+    // clock, in UTC here (TZ): the command line is dated by the minute of the click.
     {
       const carried = path.join(workDir, 'carried');
       fs.mkdirSync(path.join(carried, 'table'), { recursive: true });
@@ -560,7 +568,6 @@ async function main() {
       edit('text/script.txt', 'Welcome to Quorin![LINE]', 'Bienvenue à Quorin ![LINE]');
       edit('text/script_intro.txt', 'Long ago, the  ', 'Il y a fort    ');
       edit('table/table_dump.txt', '1F=e', '1F=E');
-      await send('Emulation.setTimezoneOverride', { timezoneId: 'UTC' });
       await choose(0, path.join(carried, 'sample.gb'));
       await choose(1, path.join(carried, 'table', 'table_dump.txt'));
       await choose(2, path.join(carried, 'table', 'table_intro.txt'));
@@ -606,17 +613,17 @@ async function main() {
       }
       console.log('Carried in the page as on the command line: ' + got.map((file) => file.name)
         .join(', ') + '.');
-      await send('Emulation.setTimezoneOverride', { timezoneId: '' });
     }
 
-    // 10. The working folder, dropped on the page. The real drop gives the page Chromium's handle
+    // 10. The working folder, dropped on the page (Chromium: the others have no File System
+    // Access). The real drop gives the page Chromium's handle
     // of the folder, which may read but asks the user's leave to write: the page must ask for it
     // with a button. Headless Chromium cannot give that leave (no switch or DevTools call grants
     // File System Access), so the page's folder code then gets, for the next drop of the same
     // folder, an in-page implementation of the handle interface whose every read and write is
     // done on the real files by this test (a binding). Update, then Dump, in the folder must leave
     // text/ as the command line leaves it in a copy, file for file.
-    {
+    if (can.folder) {
       const work = path.join(workDir, 'workfolder');
       fs.mkdirSync(path.join(work, 'table'), { recursive: true });
       fs.mkdirSync(path.join(work, 'text'));
@@ -632,7 +639,6 @@ async function main() {
       edit('text/script.txt', 'Welcome to Quorin![LINE]', 'Bienvenue à Quorin ![LINE]');
       edit('table/table_dump.txt', '1F=e', '1F=E');
       fs.copyFileSync(path.join(examplesDir, 'table_dump.txt'), path.join(work, 'quorin_table.txt'));
-      await send('Emulation.setTimezoneOverride', { timezoneId: 'UTC' });
       await remove('texts');
       await remove(1);
       await remove(2);
@@ -645,7 +651,7 @@ async function main() {
 
       // The test's handle over the real files.
       await send('Runtime.addBinding', { name: 'quorinTestFolder' });
-      browser.onEvent(async (event) => {
+      engine.onEvent(async (event) => {
         if (event.method !== 'Runtime.bindingCalled' || event.params.name !== 'quorinTestFolder')
           return;
         const { id, op, at, data } = JSON.parse(event.params.payload);
@@ -774,74 +780,87 @@ async function main() {
       expect('the folder holds a kept set 2 after Update and Dump',
         fs.existsSync(path.join(work, 'text', 'script.2.txt')));
       await evaluate(`document.getElementById('folder-close').click()`);
-      await send('Emulation.setTimezoneOverride', { timezoneId: '' });
     }
 
-    // Nothing but the page's own file and its blob: URLs went through the network stack, and
-    // nothing was logged.
-    const others = requests.filter((url) => url !== pageUrl && !url.startsWith('blob:'));
-    expect('the network log holds the page and blob: URLs only', others.length === 0,
-      others.join(' '));
-    expect('the page was loaded once', requests.filter((url) => url === pageUrl).length === 1);
-    expect('no console message, log entry or exception', messages.length === 0,
-      messages.join(' | ').slice(0, 2000));
+    // Nothing but the page's own file and its blob: URLs went through the network stack, as the
+    // browser's network log shows where the protocol has one, and as the page itself saw it in
+    // every engine: the resources it loaded, and no violation of its policy. Firefox's log also
+    // holds the font it draws list bullets with, a data: URL of its own style sheet (any list
+    // shows it), which makes no connection; the page's policy would refuse a font of the page's.
+    if (engine.requests !== null) {
+      const others = engine.requests.filter((url) => url !== pageUrl && !url.startsWith('blob:') &&
+        !(engine.name === 'Firefox' && url.startsWith('data:font/woff2;')));
+      expect('the network log holds the page and blob: URLs only', others.length === 0,
+        others.join(' ').slice(0, 2000));
+      // Firefox's log leaves out file: URLs.
+      if (engine.name === 'Chromium') {
+        expect('the page was loaded once',
+          engine.requests.filter((url) => url === pageUrl).length === 1);
+      }
+    }
+    const seen = await evaluate(`({ resources: performance.getEntriesByType('resource')
+        .map((entry) => entry.name), violations: quorinWatch.violations,
+      messages: quorinWatch.messages })`);
+    const loaded = seen.resources.filter((url) => url !== pageUrl && !url.startsWith('blob:'));
+    expect('the page loaded nothing but itself and blob: URLs', loaded.length === 0, loaded.join(' '));
+    expect('the page saw no violation of its policy', seen.violations.length === 0,
+      seen.violations.join(' | '));
+    const logged = [...engine.messages, ...seen.messages];
+    expect('no console message, log entry or exception', logged.length === 0,
+      logged.join(' | ').slice(0, 2000));
 
-    // Last, the policy itself: a connection the page's own script tried would be refused.
-    messages.length = 0;
+    // Last, the policy itself: a connection the page's own script tried would be refused, the page
+    // is told so, and the browser logs it where the protocol shows its log.
+    engine.messages.length = 0;
     const probe = await evaluate(`fetch('http://127.0.0.1:9/').then(() => 'fetched',
         (error) => 'refused')`);
-    await new Promise((resolve) => setTimeout(resolve, 200));
-    expect('the policy refuses a connection', probe === 'refused' &&
-      messages.some((m) => m.includes('Content Security Policy') && m.includes('connect-src')),
-      probe + ' ' + messages.join(' | '));
+    await sleep(200);
+    const violations = await evaluate('quorinWatch.violations');
+    expect('the policy refuses a connection, and the page sees the violation',
+      probe === 'refused' && violations.some((v) => v.startsWith('connect-src ')),
+      probe + ' ' + violations.join(' | '));
+    if (can.log) {
+      expect('the browser logs the refused connection', engine.messages.some((m) =>
+        /Content.Security.Policy/.test(m) && m.includes('connect-src')), engine.messages.join(' | '));
+    }
 
     // A page that cannot run says why and what to use instead: without JavaScript, without
-    // WebAssembly, and when its WebAssembly fails to start. Each in a page of its own.
+    // WebAssembly, and when its WebAssembly fails to start. Each in a page of its own, where the
+    // engine's protocol can open one so.
     const cases = [
-      ['without JavaScript', async (other) => browser.send('Emulation.setScriptExecutionDisabled',
-        { value: true }, other),
-      `document.getElementById('dump-hint').textContent === '' &&
-       document.querySelector('noscript').textContent.includes('needs JavaScript') &&
-       document.querySelector('noscript').textContent.includes('on the command line')`],
-      ['without WebAssembly', async (other) => browser.send('Page.addScriptToEvaluateOnNewDocument',
-        { source: 'delete window.WebAssembly;' }, other),
-      `document.body.dataset.ready === 'failed' && document.getElementById('dump-hint')
-        .textContent.startsWith('This page needs WebAssembly, which this browser does not run. ' +
-        'Use a current Chrome')`],
-      ['with WebAssembly that fails', async (other) => browser.send(
-        'Page.addScriptToEvaluateOnNewDocument', { source: `WebAssembly.instantiate = () =>
-          Promise.reject(new Error('refused here'));` }, other),
-      `document.body.dataset.ready === 'failed' && document.getElementById('dump-hint')
-        .textContent.startsWith('The page could not start its WebAssembly (') &&
-        document.getElementById('dump-hint').textContent.includes('on the command line')`],
+      ['javascript', 'without JavaScript',
+        `document.getElementById('dump-hint').textContent === '' &&
+         document.querySelector('noscript').textContent.includes('needs JavaScript') &&
+         document.querySelector('noscript').textContent.includes('on the command line')`],
+      ['webassembly', 'without WebAssembly',
+        `document.body.dataset.ready === 'failed' && document.getElementById('dump-hint')
+          .textContent.startsWith('This page needs WebAssembly, which this browser does not run. ' +
+          'Use a current Chrome')`],
+      ['failing webassembly', 'with WebAssembly that fails',
+        `document.body.dataset.ready === 'failed' && document.getElementById('dump-hint')
+          .textContent.startsWith('The page could not start its WebAssembly (') &&
+          document.getElementById('dump-hint').textContent.includes('on the command line')`],
     ];
-    for (const [label, prepare, holds] of cases) {
-      const other = await browser.newPage();
-      await browser.send('Page.enable', {}, other);
-      await prepare(other);
-      const otherLoaded = browser.waitFor((e) => e.method === 'Page.loadEventFired' &&
-        e.sessionId === other, WAIT_MS, 'the page ' + label);
-      await browser.send('Page.navigate', { url: pageUrl }, other);
-      await otherLoaded;
+    for (const [without, label, holds] of cases) {
+      if (!can[without === 'javascript' ? 'javascript' : 'webassembly']) continue;
+      const inOther = await engine.openWithout(without);
       let said = false;
       for (const start = Date.now(); !said && Date.now() - start < 5000;) {
-        await new Promise((resolve) => setTimeout(resolve, 100));
-        const { result } = await browser.send('Runtime.evaluate',
-          { expression: holds, returnByValue: true }, other);
-        said = result.value === true;
+        await sleep(100);
+        said = (await inOther(holds)) === true;
       }
       expect('the page ' + label + ' says why and what to use instead', said);
     }
   } finally {
-    await browser.close();
+    await engine.close();
   }
 
   if (failures.length > 0) {
-    for (const failure of failures) console.error('FAILED ' + failure);
+    for (const failure of failures) console.error('FAILED ' + engine.name + ': ' + failure);
     console.error(failures.length + ' failure(s)');
     process.exit(1);
   }
-  console.log('The page in Chromium gives the command line\'s bytes, makes no request, and ' +
+  console.log('The page in ' + engine.name + ' gives the command line\'s bytes, makes no request, and ' +
     'keeps its limits.');
 }
 
