@@ -164,6 +164,17 @@ bool close_written_file(std::FILE* file, bool sync) {
   return std::fclose(file) == 0 && ok;
 }
 
+bool sync_file(const char* path) {
+  const wchar_t* name = wide(path, 0);
+  if (name == nullptr) return false;
+  HANDLE handle =
+      CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool ok = FlushFileBuffers(handle) != 0;
+  return CloseHandle(handle) != 0 && ok;
+}
+
 void sync_folder_of(const char* /*path*/) {
   // The replacing move is made with MOVEFILE_WRITE_THROUGH: nothing is left to sync.
 }
@@ -266,6 +277,13 @@ bool close_written_file(std::FILE* file, bool sync) {
   bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
   if (sync) ok = ::fsync(::fileno(file)) == 0 && ok;
   return std::fclose(file) == 0 && ok;
+}
+
+bool sync_file(const char* path) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
 }
 
 void sync_folder_of(const char* path) {

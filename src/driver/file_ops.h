@@ -43,6 +43,8 @@ bool held_open_elsewhere(const char* path);
 // Flushes file, to the disk too when sync, and closes it; false when any write to it or any of
 // this failed.
 bool close_written_file(std::FILE* file, bool sync);
+// Writes the bytes of the closed file at path to the disk; false when that failed.
+bool sync_file(const char* path);
 // Makes the names in path's folder last across a power loss (where the system needs it).
 void sync_folder_of(const char* path);
 // Gives file the permissions of the file at path (where the system has them).

@@ -226,9 +226,13 @@ bool FileWorkspace::written_in_place(NewSlot slot) {
 bool FileWorkspace::finish_new(NewSlot slot, bool sync) {
   NewFile& file = new_[slot];
   if (file.file == nullptr) return file.mode == Mode::kFinished || file.mode == Mode::kPlaced;
-  const bool ok = close_written_file(file.file, sync);
+  // A file written in place is where it stays; one beside its path is synced only if it is put in
+  // place.
+  const bool in_place = file.mode == Mode::kInPlace;
+  const bool ok = close_written_file(file.file, sync && in_place);
   file.file = nullptr;
-  file.mode = file.mode == Mode::kInPlace ? Mode::kPlaced : Mode::kFinished;
+  file.mode = in_place ? Mode::kPlaced : Mode::kFinished;
+  file.sync_due = sync && !in_place;
   return ok;
 }
 
@@ -269,8 +273,9 @@ bool FileWorkspace::copy_new(NewSlot from, NewSlot to, const char* path) {
   (void)std::fclose(taken);
   (void)remove_file(target.beside);
   // Its bytes reach the disk before they take an earlier file's place, as a new file's do.
-  if (!copy_to_new_file(source.beside, target.beside, target.earlier)) return false;
+  if (!copy_to_new_file(source.beside, target.beside, false)) return false;
   target.mode = Mode::kFinished;
+  target.sync_due = target.earlier;
   return true;
 }
 
@@ -284,6 +289,9 @@ bool FileWorkspace::put_in_place(NewSlot slot, bool read_only) {
   if (file.mode != Mode::kFinished) return false;
   // A script another program holds open may not be replaceable (Windows).
   bool ok = !file.earlier || can_be_replaced(file.path);
+  // Its bytes reach the disk before they take the earlier file's place.
+  if (ok && file.sync_due) ok = sync_file(file.beside);
+  file.sync_due = false;
   if (ok && read_only) ok = mark_read_only(file.beside);
   if (ok && file.earlier) allow_replacing(file.path);
   ok = ok && replace_file(file.beside, file.path);
@@ -314,6 +322,7 @@ void FileWorkspace::drop_new(NewSlot slot) {
   file.file = nullptr;
   if (file.mode == Mode::kWriting || file.mode == Mode::kFinished) (void)remove_file(file.beside);
   file.mode = Mode::kNone;
+  file.sync_due = false;
 }
 
 PathKind FileWorkspace::kind_of(const char* path) {

@@ -59,7 +59,8 @@ class FileWorkspace final : public Workspace {
     std::FILE* file = nullptr;
     FileSink sink{nullptr, false};
     Mode mode = Mode::kNone;
-    bool earlier = false;  // a file of its own stood at its path when it was started
+    bool earlier = false;   // a file of its own stood at its path when it was started
+    bool sync_due = false;  // finished with sync: synced to the disk before it is put in place
     char path[kFilePathSize] = {};
     char beside[kFilePathSize] = {};
     std::FILE* read_file = nullptr;

@@ -59,8 +59,9 @@ class Workspace {
   virtual ByteSink* create_new(NewSlot slot, const char* path) = 0;
   // Whether the new file in slot is being written through its path itself.
   virtual bool written_in_place(NewSlot slot) = 0;
-  // Ends the new file in slot: everything written out, and on the disk when sync. False when any
-  // write to it failed.
+  // Ends the new file in slot: everything written out; when sync, its bytes reach the disk before
+  // it takes an earlier file's place (a file dropped, or found the same as the one it would
+  // replace, costs no wait for the disk). False when any write to it failed.
   virtual bool finish_new(NewSlot slot, bool sync) = 0;
   // The finished new file in slot, to read back at any offset; nullptr when it cannot be read.
   virtual TextFile* read_new(NewSlot slot) = 0;
