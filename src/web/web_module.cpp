@@ -154,6 +154,10 @@ constexpr NoRom kNoRom[] = {
      " is a script, not a Game Boy ROM, so nothing was dumped. This page writes the scripts; "
      "choose "
      "the game's ROM file (its .gb file)."},
+    {FileKind::kRichText,
+     " is a rich-text document (RTF: a table saved as rich text, perhaps), not a Game Boy ROM, so "
+     "nothing was dumped. Choose the game's ROM file (its .gb file); a table must be saved as "
+     "plain text."},
     {FileKind::kText,
      " is a text file (a table, perhaps), not a Game Boy ROM, so nothing was dumped. Choose the "
      "game's ROM file (its .gb file), and each table under its own name."},
