@@ -28,9 +28,9 @@ enum class FileKind : uint8_t {
   kArchive,   // a ZIP archive, or a 7z, RAR or gzip one
   kPicture,   // a PNG, JPEG, GIF, BMP or WebP picture
   kScript,    // a script, or the base of one, as the tool writes them
-  kRichText,  // a rich-text document (RTF), as a word processor or a Mac's TextEdit saves text
   kText,      // other text, such as a table: no control byte but tab, CR, LF
-  kUnknown,   // none of these: its header fails the check
+  kUnknown,   // none of these nor rich text: its header fails the check
+  kRichText,  // a rich-text document (RTF), as a word processor or a Mac's TextEdit saves text
 };
 
 // The checksum a Game Boy computes over head[kHeaderSumFirst..kHeaderSumLast]: starting from 0,

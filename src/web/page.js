@@ -71,7 +71,7 @@
   function showFindings(role, text, name = '') {
     const box = byId('findings-' + role);
     box.textContent = '';
-    for (const line of text.split(/(?<=\n)/)) {
+    for (const line of text.match(/[^\n]*\n|[^\n]+$/g) || []) {
       const rest = name !== '' && line.startsWith(name) ? line.slice(name.length) : '';
       const severity = rest.match(/^(?::[0-9]+)?: (error|warning): /);
       const end = line.endsWith('\r\n') ? line.length - 2 : line.length;

@@ -498,7 +498,7 @@ async function main() {
     await drop([path.join(placedDir, 'table', 'Intro letters.txt'), path.join(placedDir, 'sample.gb'),
       path.join(placedDir, 'table', 'table_dump (1).txt')]);
     await waitForFiles(['sample.gb', 'table_dump (1).txt', 'Intro letters.txt']);
-    expectText('the notice says where each table went', (await text('file-notice')).split('\n')
+    expectText('the notice says where each table went', (await text('file-notice')).split(/\r?\n/)
       .sort().join('\n'), ['Intro letters.txt is a text file, not a ROM, and its name holds ' +
       '"intro": it is taken as the table for script_intro.txt. If it is the table for ' +
       'script.txt, choose it there.', 'table_dump (1).txt is a text file, not a ROM: it is ' +
@@ -549,7 +549,8 @@ async function main() {
         const error = document.querySelector('#findings-1 .finding-error');
         const warning = document.querySelector('#findings-1 .finding-warning');
         const style = (element) => getComputedStyle(element).backgroundColor;
-        return error.querySelector('strong').textContent === 'error' &&
+        return error !== null && warning !== null &&
+          error.querySelector('strong').textContent === 'error' &&
           getComputedStyle(error.querySelector('strong')).fontWeight >= 600 &&
           style(error) !== style(warning); })()`));
     await clickDump();

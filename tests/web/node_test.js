@@ -127,7 +127,7 @@ async function main() {
   // A case whose ROM is no ROM by the native rule (its kind is neither a whole nor a short ROM) is
   // refused with its kind named, and nothing is dumped; every other is dumped as natively.
   const kindWords = { 2: 'is empty', 3: 'ZIP archive', 4: 'a picture', 5: 'a script',
-    6: 'a text file', 7: 'is not a Game Boy ROM' };
+    6: 'a text file', 7: 'is not a Game Boy ROM', 8: 'rich-text document' };
   let refusedCases = 0;
   for (const name of fs.readdirSync(cases).sort()) {
     const dir = path.join(cases, name);
@@ -332,7 +332,8 @@ async function main() {
     const placed = session.placeOf(name, bytes.length, bytes.subarray(0, session.headSize));
     const label = 'place of ' + JSON.stringify(name) + ' (' + bytes.length + ' bytes)';
     expect(label, placed.role === role, placed.role + ' expected ' + role);
-    expect(label + ': what is said', placed.notice === (words === '' ? '' : name + words),
+    expect(label + ': what is said', placed.notice ===
+      (words === '' ? '' : name + words.replace(/\n/g, '\r\n')),
       JSON.stringify(placed.notice));
   }
   // Bytes that could not be read leave the name to decide.
