@@ -56,6 +56,8 @@ enum class What : uint8_t {
   kWideFile,        // in UTF-16 or UTF-32, and no entry is loaded
   kWideFileLoads,   // in UTF-16 or UTF-32, and entries are loaded (number: how many; key and
                     // other line: the first)
+  kRichText,        // saved as rich text (RTF), and no entry is loaded
+  kRichTextLoads,   // saved as rich text, and entries are loaded (as kWideFileLoads)
   kCrLineEnds,      // most lines end in a CR alone, and lines are lost (number: LF bytes)
   kLfCrLineEnds,    // most line ends are LF CR, and lines are lost
   kCrCrLfLineEnds,  // some lines end in CR CR LF

@@ -216,6 +216,15 @@ inline constexpr FindingRow kFindingRows[] = {
      "the file is saved as {wide_text}, which the dump cannot read: it takes the bytes as they "
      "stand and loads {number} {entries} that the file does not mean ({the_first_is}code {key}, "
      "on line {other_line}); save it as UTF-8 in your editor and check it again"},
+    {What::kRichText, Severity::kError,
+     "the file is saved as rich text (RTF), which the dump cannot read, so no entry of it is "
+     "loaded; save it as plain text (in TextEdit on a Mac: Format, Make Plain Text) and check it "
+     "again"},
+    {What::kRichTextLoads, Severity::kError,
+     "the file is saved as rich text (RTF), which the dump cannot read: it takes the formatting "
+     "codes as they stand and loads {number} {entries} that are not what the file shows "
+     "({the_first_is}code {key}, on line {other_line}); save it as plain text (in TextEdit on a "
+     "Mac: Format, Make Plain Text) and check it again"},
     {What::kCrLineEnds, Severity::kError,
      "most lines of this file end in a CR alone (as old Mac editors save them), but only LF ends "
      "a line for the dump: {cr_reading}, so the entries of the lines after the first are lost; "

@@ -167,8 +167,7 @@ void put_slot(TableCheck& c, const FindingRecord& r, Slot slot) {
 }
 
 // Writes one finding, "NAME:LINE: error: TEXT" (no ":LINE" for kNoLine), or in a person's form
-// "- line LINE: error: TEXT" ("- error: TEXT"), and a line break, from the row of its kind, and
-// counts it.
+// "- line LINE: error: TEXT" ("- error: TEXT"), and a line break, from the row of its kind.
 void write_finding(TableCheck& c, const FindingRecord& r) {
   const FindingRow& row = finding_row(r.what);
   const bool lines = c.form == ReportForm::kLines;
@@ -181,13 +180,7 @@ void write_finding(TableCheck& c, const FindingRecord& r) {
   }
   if (r.line != kNoLine) put_decimal(c, shown_line(c, r.line, r.editor_line));
   if (lines || r.line != kNoLine) put_text(c, ": ");
-  if (row.severity == Severity::kError) {
-    put_text(c, "error: ");
-    ++c.counts.errors;
-  } else {
-    put_text(c, "warning: ");
-    ++c.counts.warnings;
-  }
+  put_text(c, row.severity == Severity::kError ? "error: " : "warning: ");
   const char* text = row.message;
   for (const char* open = std::strchr(text, kSlotOpen); open != nullptr;
        open = std::strchr(text, kSlotOpen)) {
@@ -219,32 +212,46 @@ FindingRecord as_written(const TableCheck& c, FindingRecord r) {
   return r;
 }
 
-// The finding about a file in UTF-16 or UTF-32, with what the dump loads of its bytes.
-void write_wide_finding(TableCheck& c) {
-  if (c.counts.entries == 0) {
-    write_finding(c, file_finding(What::kWideFile));
-    return;
-  }
-  FindingRecord r = file_finding(What::kWideFileLoads);
-  r.number = c.counts.entries;
-  r.key = static_cast<uint16_t>(c.first_entry_key);
-  // The loader's number however the file's bytes end lines: an editor shows the file as
-  // UTF-16 or UTF-32 text, whose lines are none of the ones counted.
-  r.other_line = c.first_entry_line;
-  r.other_editor_line = c.first_entry_line;
-  write_finding(c, r);
-}
-
-// The findings about the whole file of a table: at most one about its line ends, and one when
-// nothing is loaded.
+// The findings about the whole file: at most one about its line ends and one when nothing is
+// loaded; or the one finding of a file that is no table, or whose encoding or format the dump
+// cannot read, which then stands alone.
 struct FileFindings {
   static constexpr size_t kMax = 3;
   FindingRecord records[kMax];
   size_t count;
+  bool alone;  // records[0] is all that is said of the file
 };
 
 void add_file_finding(FileFindings& findings, const FindingRecord& r) {
   if (findings.count < FileFindings::kMax) findings.records[findings.count++] = r;
+}
+
+// The one finding about a file that is no table, a file in UTF-16 or UTF-32, or one saved as rich
+// text, with what the dump loads of its bytes: `none` when nothing is loaded, `some` (with the
+// count and the first entry) when something is.
+FindingRecord unreadable_file(const TableCheck& c, What none, What some) {
+  if (c.counts.entries == 0) return file_finding(none);
+  FindingRecord r = file_finding(some);
+  r.number = c.counts.entries;
+  r.key = static_cast<uint16_t>(c.first_entry_key);
+  // The loader's number however the file's bytes end lines: an editor shows the file as wide or
+  // rich text, whose lines are none of the ones counted.
+  r.other_line = c.first_entry_line;
+  r.other_editor_line = c.first_entry_line;
+  return r;
+}
+
+// The finding about a file that is no table: a ROM, an archive, a picture or a script.
+FindingRecord not_a_table(const TableCheck& c) {
+  FindingRecord r = file_finding(What::kNotATable);
+  r.number = static_cast<uint32_t>(c.kind);
+  return r;
+}
+
+// Whether the file is no table by the bytes it starts with (an archive, a picture, a script),
+// which say so more surely than anything read from its text.
+bool is_marked_no_table(FileKind kind) {
+  return kind == FileKind::kArchive || kind == FileKind::kPicture || kind == FileKind::kScript;
 }
 
 // Findings about how the file's lines end. Returns whether one of them says why nothing is
@@ -265,17 +272,34 @@ bool line_end_findings(const TableCheck& c, FileFindings& findings) {
   return explained;
 }
 
-// The finding about a file that is no table: a ROM, an archive, a picture or a script.
-void write_not_a_table(TableCheck& c) {
-  FindingRecord r = file_finding(What::kNotATable);
-  r.number = static_cast<uint32_t>(c.kind);
-  write_finding(c, r);
+// Decides the findings about the whole file.
+FileFindings file_findings(const TableCheck& c) {
+  FileFindings file{};
+  file.alone = true;
+  if (is_marked_no_table(c.kind)) {
+    add_file_finding(file, not_a_table(c));
+  } else if (c.wide != WideText::kNone) {
+    add_file_finding(file, unreadable_file(c, What::kWideFile, What::kWideFileLoads));
+  } else if (c.kind == FileKind::kRichText) {
+    add_file_finding(file, unreadable_file(c, What::kRichText, What::kRichTextLoads));
+  } else if (not_a_table_words(c.kind) != nullptr) {
+    add_file_finding(file, not_a_table(c));
+  } else {
+    file.alone = false;
+    const bool explained = line_end_findings(c, file);
+    if (c.counts.entries == 0 && !explained)
+      add_file_finding(
+          file, file_finding(c.wide_scan.bytes == 0 ? What::kEmptyFile : What::kNothingLoaded));
+  }
+  return file;
 }
 
-// Whether the file is no table by the bytes it starts with (an archive, a picture, a script),
-// which say so more surely than anything read from its text.
-bool is_marked_no_table(FileKind kind) {
-  return kind == FileKind::kArchive || kind == FileKind::kPicture || kind == FileKind::kScript;
+// Adds a finding of kind `what` to the counts.
+void count_finding(CheckCounts& counts, What what) {
+  if (finding_row(what).severity == Severity::kError)
+    ++counts.errors;
+  else
+    ++counts.warnings;
 }
 
 // The line that counts the findings about lines that did not fit.
@@ -294,48 +318,8 @@ void write_left_out(TableCheck& c, uint32_t left) {
   write_line_break(*c.out);
 }
 
-}  // namespace
-
-void write_findings(TableCheck& c) {
-  if (c.form == ReportForm::kWindow) {
-    put_name(c);
-    write_line_break(*c.out);
-  }
-  if (is_marked_no_table(c.kind)) {
-    write_not_a_table(c);
-    return;
-  }
-  if (c.wide != WideText::kNone) {
-    write_wide_finding(c);
-    return;
-  }
-  if (not_a_table_words(c.kind) != nullptr) {
-    write_not_a_table(c);
-    return;
-  }
-  FileFindings file{};
-  const bool explained = line_end_findings(c, file);
-  if (c.counts.entries == 0 && !explained)
-    add_file_finding(
-        file, file_finding(c.wide_scan.bytes == 0 ? What::kEmptyFile : What::kNothingLoaded));
-  FindingHeap& heap = c.findings;
-  findings_in_written_order(heap);
-  // The errors first, where a window that shows the last lines makes them easiest to miss.
-  for (const Severity severity : {Severity::kError, Severity::kWarning}) {
-    for (size_t i = 0; i < file.count; ++i) {
-      if (finding_row(file.records[i].what).severity == severity) write_finding(c, file.records[i]);
-    }
-    for (size_t i = 0; i < heap.count; ++i) {
-      const FindingRecord r = as_written(c, heap.records[i]);
-      if (finding_row(r.what).severity == severity) write_finding(c, r);
-    }
-  }
-  const uint32_t left = heap.left_errors + heap.left_warnings;
-  c.counts.errors += heap.left_errors;
-  c.counts.warnings += heap.left_warnings;
-  if (left != 0) write_left_out(c, left);
-}
-
+// Writes the summary line "NAME: E entries, F errors, W warnings" ("E entries, ..." in a
+// window's form, nothing when only the findings are asked for).
 void write_summary(TableCheck& c) {
   if (c.form == ReportForm::kFindingsOnly) return;
   if (c.form == ReportForm::kLines) {
@@ -346,6 +330,42 @@ void write_summary(TableCheck& c) {
   put_count(c, c.counts.errors, " error, ", " errors, ");
   put_count(c, c.counts.warnings, " warning", " warnings");
   write_line_break(*c.out);
+}
+
+}  // namespace
+
+void write_report(TableCheck& c) {
+  const FileFindings file = file_findings(c);
+  FindingHeap& heap = c.findings;
+  // A file said to be unreadable as a whole gets nothing about its lines.
+  const size_t line_findings = file.alone ? 0 : heap.count;
+  if (!file.alone) findings_in_written_order(heap);
+  // Counted before anything is written: the summary comes first.
+  for (size_t i = 0; i < file.count; ++i)
+    count_finding(c.counts, file.records[i].what);
+  for (size_t i = 0; i < line_findings; ++i)
+    count_finding(c.counts, heap.records[i].what);
+  const uint32_t left = file.alone ? 0 : heap.left_errors + heap.left_warnings;
+  if (!file.alone) {
+    c.counts.errors += heap.left_errors;
+    c.counts.warnings += heap.left_warnings;
+  }
+  if (c.form == ReportForm::kWindow) {
+    put_name(c);
+    write_line_break(*c.out);
+  }
+  write_summary(c);
+  // The errors first, then the warnings: what loses an entry before what may not be meant.
+  for (const Severity severity : {Severity::kError, Severity::kWarning}) {
+    for (size_t i = 0; i < file.count; ++i) {
+      if (finding_row(file.records[i].what).severity == severity) write_finding(c, file.records[i]);
+    }
+    for (size_t i = 0; i < line_findings; ++i) {
+      const FindingRecord r = as_written(c, heap.records[i]);
+      if (finding_row(r.what).severity == severity) write_finding(c, r);
+    }
+  }
+  if (left != 0) write_left_out(c, left);
 }
 
 }  // namespace quorin

@@ -132,8 +132,7 @@ CheckCounts check_end(TableCheck& check) {
   for (uint32_t key = 0; key < kSlotCount; ++key) {
     if (check.described.length[key] != 0) ++check.counts.entries;
   }
-  write_findings(check);
-  write_summary(check);
+  write_report(check);
   return check.counts;
 }
 

@@ -11,11 +11,12 @@
 // for the whole file (in a window, the name is said once: ReportForm). Some findings need the
 // whole file (its encoding, its line ends, whether anything is loaded, two codes with the same
 // text), so the findings about lines are kept in a fixed heap (findings.h) while the text is read
-// and written at its end: the errors first, then the warnings, each those about the whole file
-// first, then those about lines in the order of their lines. At most kFindingsShownMax findings
-// about lines are written; a closing line counts the rest, which the summary counts too. A file
-// that is no table (a ROM, an archive, a picture, a script: rom_check.h) gets one finding that
-// says so, and a file in UTF-16 or UTF-32 one that says that.
+// and written at its end: the summary line first, then the errors, then the warnings, each those
+// about the whole file first, then those about lines in the order of their lines. At most
+// kFindingsShownMax findings about lines are written; a closing line counts the rest, which the
+// summary counts too. A file that is no table (a ROM, an archive, a picture, a script:
+// rom_check.h) gets one finding that says so, and a file in UTF-16 or UTF-32, or saved as rich
+// text (RTF), one that says that.
 //
 // Line numbers count LF line ends, as the loader does. When most line ends of the file are a CR
 // alone, or LF CR, the findings name lines as an editor shows them (every CR LF, LF and lone CR
@@ -44,12 +45,12 @@ namespace quorin {
 
 // How the report names its file.
 enum class ReportForm : uint8_t {
-  // "NAME:LINE: error: TEXT" on every line, as editors jump to a line by it; the summary line
-  // "NAME: E entries, F errors, W warnings".
+  // The summary line "NAME: E entries, F errors, W warnings", then "NAME:LINE: error: TEXT" on
+  // every line, as editors jump to a line by it.
   kLines,
-  // For a window a person reads: the name alone on the first line, then each finding as
-  // "- line LINE: error: TEXT" ("- error: TEXT" for the whole file), then "E entries, F errors,
-  // W warnings".
+  // For a window a person reads: the name alone on the first line, then "E entries, F errors,
+  // W warnings", then each finding as "- line LINE: error: TEXT" ("- error: TEXT" for the whole
+  // file).
   kWindow,
   // The findings as in kWindow, without the name and the summary line: for a front end that
   // names the file and counts the findings itself.
@@ -108,8 +109,8 @@ void check_begin(TableCheck& check, const char* name, ScriptWriter& out,
                  ReportForm form = ReportForm::kLines);
 // Checks the next n bytes of the text.
 void check_feed(TableCheck& check, const uint8_t* data, size_t n);
-// Ends the text, writes every finding (errors first, then warnings) and the summary line
-// "NAME: E entries, F errors, W warnings" (in the check's form), and returns the counts.
+// Ends the text, writes the summary line "NAME: E entries, F errors, W warnings" and every finding
+// after it (errors first, then warnings), in the check's form, and returns the counts.
 CheckCounts check_end(TableCheck& check);
 // Checks the whole text data[0..n) of the file called `name`.
 CheckCounts check_table_text(TableCheck& check, const char* name, const uint8_t* data, size_t n,

@@ -139,6 +139,11 @@ constexpr NotARom kNotARom[] = {
      "Drop the game's ROM file (its .gb file) onto dump-rom.exe."},
     {FileKind::kScript, "The dropped file is a script, not a Game Boy ROM: ",
      "dump-rom.exe writes the scripts; drop the game's ROM file (its .gb file) onto it."},
+    {FileKind::kRichText,
+     "The dropped file is a rich-text document (RTF: a table saved as rich text, perhaps), not a "
+     "Game Boy ROM: ",
+     "Drop the game's ROM file (its .gb file) onto dump-rom.exe. A table must be saved as plain "
+     "text; check it by dropping it onto quorin-table-check.exe."},
     {FileKind::kText, "The dropped file is a text file (a table, perhaps), not a Game Boy ROM: ",
      "Drop the game's ROM file (its .gb file) onto dump-rom.exe. Tables are checked by dropping "
      "them onto quorin-table-check.exe."},

@@ -29,6 +29,7 @@ constexpr Signature kSignatures[] = {
     {"\xFF\xD8\xFF"sv, FileKind::kPicture},        // JPEG
     {"GIF87a"sv, FileKind::kPicture},              // GIF
     {"GIF89a"sv, FileKind::kPicture},              // GIF
+    {"{\\rtf"sv, FileKind::kRichText},             // RTF
 };
 
 bool starts_with(const uint8_t* head, size_t n, std::string_view bytes) {

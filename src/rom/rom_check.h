@@ -1,9 +1,10 @@
 // What a file given as the game's ROM is. A Game Boy ROM has a cartridge header whose checksum
 // every Game Boy checks at power-on (it will not start a cartridge that fails it), and a ROM of
 // this game reaches past its last text bank. A file that is not such a ROM is told apart by its
-// first bytes: an archive, a picture, a script the tool wrote, other text, an empty file. The drop
-// target refuses what is no ROM before anything is written, and the table checker names a file
-// that is no table, both by this one rule; the command line dumps whatever it is given.
+// first bytes: an archive, a picture, a script the tool wrote, rich text, other text, an empty
+// file. The drop target refuses what is no ROM before anything is written, the page sends each
+// dropped file to its place, and the table checker names a file that is no table, all by this one
+// rule; the command line dumps whatever it is given.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +29,8 @@ enum class FileKind : uint8_t {
   kPicture,   // a PNG, JPEG, GIF, BMP or WebP picture
   kScript,    // a script, or the base of one, as the tool writes them
   kText,      // other text, such as a table: no control byte but tab, CR, LF
-  kUnknown,   // none of these: its header fails the check
+  kUnknown,   // none of these nor rich text: its header fails the check
+  kRichText,  // a rich-text document (RTF), as a word processor or a Mac's TextEdit saves text
 };
 
 // The checksum a Game Boy computes over head[kHeaderSumFirst..kHeaderSumLast]: starting from 0,

@@ -110,8 +110,33 @@
     return file.name + ', ' + file.size.toLocaleString('en') + ' bytes';
   }
 
-  function showFindings(role, text) {
-    byId('findings-' + role).textContent = text;
+  // Shows the checker's findings for the table called name, as it wrote them: the same text, each
+  // line of a finding marked by its severity (the word the checker writes, made to stand out) and
+  // the summary line too, for the eye; a screen reader reads the words themselves.
+  function showFindings(role, text, name = '') {
+    const box = byId('findings-' + role);
+    box.textContent = '';
+    for (const line of text.match(/[^\n]*\n|[^\n]+$/g) || []) {
+      const rest = name !== '' && line.startsWith(name) ? line.slice(name.length) : '';
+      const severity = rest.match(/^(?::[0-9]+)?: (error|warning): /);
+      const end = line.endsWith('\r\n') ? line.length - 2 : line.length;
+      if (severity !== null) {
+        const at = name.length + severity[0].length - severity[1].length - 2;
+        const span = document.createElement('span');
+        span.className = 'finding-' + severity[1];
+        const word = document.createElement('strong');
+        word.textContent = line.slice(at, at + severity[1].length);
+        span.append(line.slice(0, at), word, line.slice(at + severity[1].length, end));
+        box.append(span, line.slice(end));
+      } else if (/^: [0-9]+ entr(y|ies), [0-9]+ errors?, [0-9]+ warnings?\r?\n?$/.test(rest)) {
+        const span = document.createElement('span');
+        span.className = 'findings-summary';
+        span.textContent = line.slice(0, end);
+        box.append(span, line.slice(end));
+      } else {
+        box.append(line);
+      }
+    }
   }
 
   // Ends a choice for role: file is taken (null: none is).
@@ -172,7 +197,7 @@
     } else {
       held[role] = bytes;
       const check = session.setTable(role, file.name, bytes);
-      showFindings(role, check.findingsText + check.notice);
+      showFindings(role, check.findingsText + check.notice, file.name);
     }
     settle(role, file);
   }
@@ -248,7 +273,7 @@
       if (chosen[role] === null || sameBytes(held[role], bytes[role])) continue;
       held[role] = bytes[role];
       const check = session.setTable(role, chosen[role].name, bytes[role]);
-      showFindings(role, check.findingsText + check.notice);
+      showFindings(role, check.findingsText + check.notice, chosen[role].name);
     }
     const given = [...texts.keys()].map((path, n) => ({ path, bytes: bytes[roles.length + n] }));
     const run = workingFolder === null ? session.run(command, 0, given)
@@ -318,31 +343,38 @@
     }
   }
 
-  // A drop: each file goes to the role its name gives it, a file of the translation among them;
-  // two files for one role take neither.
-  function drop(files) {
-    const byRole = [[], [], []];
+  // A drop: a file of the translation (one of text/ or an insertion table, by its name) goes to
+  // the translation; every other file to the role the module gives it by its first bytes and its
+  // name, and the notice says where a file went when its name did not decide it; two files for one
+  // role take neither.
+  async function drop(files) {
+    const list = [];
     const ofTexts = [];
-    for (const file of files) {
-      const role = session.roleOf(file.name);
-      if (role === QUORIN_ROLES.rom && session.placeOf(file.name) !== '') ofTexts.push(file);
-      else byRole[role].push(file);
+    for (const file of Array.from(files)) {
+      if (session.textPlaceOf(file.name) !== '') ofTexts.push(file);
+      else list.push(file);
     }
     if (ofTexts.length > 0) takeTexts(ofTexts);
-    const doubled = byRole.filter((list) => list.length > 1).flat();
+    if (list.length === 0) return;
+    const heads = await Promise.all(list.map((file) => file.slice(0, session.headSize)
+      .arrayBuffer().then((bytes) => new Uint8Array(bytes), () => null)));
+    const placed = list.map((file, i) => session.placeOf(file.name, file.size, heads[i]));
+    const byRole = [[], [], []];
+    list.forEach((file, i) => byRole[placed[i].role].push(file));
+    const doubled = byRole.filter((files) => files.length > 1).flat();
     if (doubled.length > 0) {
       say(PAGE_NOTICE, 'Only one of these files can be taken: ' +
         doubled.map((file) => file.name).join(', ') +
         '. Drop one ROM at a time, and the tables under their names.');
       return;
     }
-    byRole.forEach((list, role) => {
-      if (list.length === 0) return;
-      showInInput(role, list[0]);
-      take(role, list[0]);
+    byRole.forEach((files, role) => {
+      if (files.length === 0) return;
+      showInInput(role, files[0]);
+      take(role, files[0]);
     });
+    say(PAGE_NOTICE, placed.map((place) => place.notice).join('').trimEnd());
   }
-
 
   // --- The working folder (File System Access) ---
 

@@ -165,10 +165,20 @@ async function createQuorinSession(createModule) {
   }
 
   return {
-    // The role (QUORIN_ROLES) of a file called name, by its name.
-    roleOf(name) {
+    // The bytes of a file's start that placeOf looks at.
+    headSize: module._quorin_head_capacity(),
+
+    // Where a dropped file called name of size bytes goes, by its first bytes (head: at most
+    // headSize of them, or null when they could not be read, which leaves its name to decide).
+    // Returns its role (QUORIN_ROLES) and the module's sentence on where it went when its name
+    // did not decide it ('' when it did).
+    placeOf(name, size, head) {
       setName(name);
-      return module._quorin_file_role();
+      if (head) module.HEAPU8.set(head.subarray(0, this.headSize), module._quorin_head_buffer());
+      let role = QUORIN_ROLES.rom;
+      const placed = gather(() => (role = module._quorin_drop_role(size,
+        head ? Math.min(head.length, this.headSize) : -1)));
+      return { role, notice: placed.textOf(QUORIN_CHANNELS.notice) };
     },
 
     // Offers a ROM file of size bytes called name. Returns null when it is taken, with
@@ -232,7 +242,7 @@ async function createQuorinSession(createModule) {
 
     // The place in the working folder (a path of the tool's) of a file called name besides the ROM
     // and the dump's tables, or '' when it is none of the files the page takes.
-    placeOf(name) {
+    textPlaceOf(name) {
       setName(name);
       return cString(module._quorin_text_place());
     },

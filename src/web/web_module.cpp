@@ -85,6 +85,7 @@ struct Page {
   MemoryRom rom{rom_bytes, 0};
   bool rom_chosen = false;
   char name[kNameSize];
+  uint8_t drop_head[kFileHeadSize];  // the first bytes of a dropped file
   ChannelSink console{kConsoleChannel};
   ChannelSink summary{kSummaryChannel};
   TextBlocks blocks;
@@ -161,6 +162,10 @@ constexpr NoRom kNoRom[] = {
      " is a script, not a Game Boy ROM, so nothing was dumped. This page writes the scripts; "
      "choose "
      "the game's ROM file (its .gb file)."},
+    {FileKind::kRichText,
+     " is a rich-text document (RTF: a table saved as rich text, perhaps), not a Game Boy ROM, so "
+     "nothing was dumped. Choose the game's ROM file (its .gb file); a table must be saved as "
+     "plain text."},
     {FileKind::kText,
      " is a text file (a table, perhaps), not a Game Boy ROM, so nothing was dumped. Choose the "
      "game's ROM file (its .gb file), and each table under its own name."},
@@ -240,6 +245,65 @@ const char* page_checks() {
   }
   line_bytes(s, "", 1);
   return s.bytes;
+}
+
+// Whether `name` holds `part` (ASCII letters in any case).
+bool name_holds(const char* name, const char* part) {
+  const auto folded = [](char c) {
+    constexpr char kCaseBit = 'a' - 'A';
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + kCaseBit) : c;
+  };
+  const size_t n = std::strlen(part);
+  for (const char* at = name; std::strlen(at) >= n; ++at) {
+    size_t i = 0;
+    while (i < n && folded(at[i]) == folded(part[i]))
+      ++i;
+    if (i == n) return true;
+  }
+  return false;
+}
+
+// Whether `name` ends as a table's name may: the endings the page's table inputs take.
+bool table_ending(const char* name) {
+  const size_t length = std::strlen(name);
+  for (const char* ending : {".txt", ".tbl"}) {
+    const size_t n = std::strlen(ending);
+    if (length >= n && name_holds(name + length - n, ending)) return true;
+  }
+  return false;
+}
+
+// Where a dropped file goes, by what its first bytes say it is and by its name; says where it
+// went on the notice channel when its name did not decide it. A Game Boy ROM goes to the ROM
+// whatever its name; text (a table, rich text, a script, or a file named as a table whose bytes
+// are no ROM) never does: it goes to the table its name gives, else to the intro's table when its
+// name holds "intro", else to the table for script.txt. Anything else (empty, an archive, a
+// picture) goes where its name says, which is the ROM unless it is named as a table: the dump then
+// names what it is.
+Role drop_role(const char* name, const uint8_t* head, size_t n, uint64_t size) {
+  const Role named = role_of_name(name);
+  const FileKind kind = file_kind(head, n, size);
+  static Sentence s;
+  s.length = 0;
+  line_text(s, name);
+  if (kind == FileKind::kRom || kind == FileKind::kShortRom) {
+    if (named == kRomRole) return kRomRole;
+    line_text(s, " is a Game Boy ROM, so it is taken as the ROM, whatever its name says.\n");
+    send(s, kNoticeChannel);
+    return kRomRole;
+  }
+  const bool text = kind == FileKind::kText || kind == FileKind::kRichText ||
+                    kind == FileKind::kScript || (kind == FileKind::kUnknown && table_ending(name));
+  if (!text || named != kRomRole) return named;
+  const Role role = name_holds(name, "intro") ? kIntroTableRole : kDumpTableRole;
+  line_text(s, role == kIntroTableRole
+                   ? " is a text file, not a ROM, and its name holds \"intro\": it is taken as the "
+                     "table for script_intro.txt. If it is the table for script.txt, choose it "
+                     "there.\n"
+                   : " is a text file, not a ROM: it is taken as the table for script.txt. If it "
+                     "is the table for script_intro.txt, choose it there.\n");
+  send(s, kNoticeChannel);
+  return role;
 }
 
 // Brings the dump's state back to the all-zero state a new process starts in, unless it is.
@@ -369,9 +433,25 @@ EMSCRIPTEN_KEEPALIVE uint32_t quorin_name_capacity() {
   return kNameSize;
 }
 
-// The role (a Role) of the file whose name is in the name buffer.
-EMSCRIPTEN_KEEPALIVE int quorin_file_role() {
-  return role_of_name(chosen_name());
+// Where the page puts the first bytes of a dropped file before quorin_drop_role.
+EMSCRIPTEN_KEEPALIVE uint8_t* quorin_head_buffer() {
+  return g_page.drop_head;
+}
+
+// The room at quorin_head_buffer: the bytes that tell what a file is.
+EMSCRIPTEN_KEEPALIVE uint32_t quorin_head_capacity() {
+  return kFileHeadSize;
+}
+
+// The role (a Role) a dropped file of `size` bytes goes to: named in the name buffer, its first
+// head_size bytes (those of the file, up to quorin_head_capacity) in the head buffer, or by its
+// name alone when head_size is negative (its bytes could not be read). Says on the notice channel
+// where it went when its name did not decide it.
+EMSCRIPTEN_KEEPALIVE int quorin_drop_role(double size, int head_size) {
+  if (head_size < 0 || !(size >= 0)) return role_of_name(chosen_name());
+  const size_t n = static_cast<size_t>(head_size) < kFileHeadSize ? static_cast<size_t>(head_size)
+                                                                  : kFileHeadSize;
+  return drop_role(chosen_name(), g_page.drop_head, n, static_cast<uint64_t>(size));
 }
 
 // Takes the ROM of `size` bytes named in the name buffer in place of the one chosen before: returns

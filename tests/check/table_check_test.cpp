@@ -52,17 +52,17 @@ std::string summary(uint32_t entries, uint32_t errors, uint32_t warnings) {
 
 struct CheckCase : NamedCase {
   std::string text;
-  std::string findings;  // the report's lines before the summary, each ending in CR LF
+  std::string findings;  // the report's lines after the summary, each ending in CR LF
   CheckCounts counts;
 };
 
 class TableCheckCases : public testing::TestWithParam<CheckCase> {};
 
-TEST_P(TableCheckCases, ReportsExactlyTheFindingAndTheSummary) {
+TEST_P(TableCheckCases, ReportsTheSummaryAndExactlyTheFinding) {
   const CheckCase& c = GetParam();
   Checker checker;
   EXPECT_EQ(checker.run(c.text),
-            c.findings + summary(c.counts.entries, c.counts.errors, c.counts.warnings));
+            summary(c.counts.entries, c.counts.errors, c.counts.warnings) + c.findings);
   EXPECT_EQ(checker.counts.entries, c.counts.entries);
   EXPECT_EQ(checker.counts.errors, c.counts.errors);
   EXPECT_EQ(checker.counts.warnings, c.counts.warnings);
@@ -322,6 +322,31 @@ std::string utf16(const std::u16string& text, bool little_endian) {
   return bytes;
 }
 
+// The advice of both findings about a table saved as rich text.
+const std::string kPlainTextAdvice =
+    "save it as plain text (in TextEdit on a Mac: Format, Make Plain Text) and check it again\r\n";
+const std::string kRichText =
+    "t.txt: error: the file is saved as rich text (RTF), which the dump cannot read, so no entry "
+    "of it is loaded; " +
+    kPlainTextAdvice;
+
+std::string rich_text_loads(const std::string& entries, const std::string& first) {
+  return "t.txt: error: the file is saved as rich text (RTF), which the dump cannot read: it "
+         "takes the formatting codes as they stand and loads " +
+         entries + " that are not what the file shows (" + first + "); " + kPlainTextAdvice;
+}
+
+// A table as a word processor saves it in rich-text mode: the format's header, then each line of
+// the table ending in a backslash before its line end. It holds mistakes the check would find in a
+// plain table too (a key given twice), which the finding about the whole file leaves unsaid.
+const std::string kRichTextTable =
+    "{\\rtf1\\ansi\\ansicpg1252\n"
+    "{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;}\n"
+    "\\f0\\fs24 \\cf0 41=A\\\n"
+    "42=B\\\n"
+    "42=C\\\n"
+    "43= D}";
+
 const std::string kValue40 = std::string(40, 'v');
 const std::string kValue38 = std::string(38, 'v');
 
@@ -396,6 +421,20 @@ INSTANTIATE_TEST_SUITE_P(
                         "1\0\0\0="),
                   wide("UTF-32 (big-endian)"),
                   {0, 1, 0}},
+        CheckCase{{"RichTextThatLoadsNothing"},
+                  "{\\rtf1\\ansi\n{\\fonttbl\\f0\\fswiss Helvetica;}\n\\f0\\fs24 41=A}",
+                  kRichText,
+                  {0, 1, 0}},
+        // Each line of the table ends in a backslash before its line end: the dump loads the
+        // lines that start with their key, backslash and all.
+        CheckCase{{"RichTextThatLoadsEntries"},
+                  kRichTextTable,
+                  rich_text_loads("2 entries", "the first is code 42, on line 4"),
+                  {2, 1, 0}},
+        CheckCase{{"RichTextThatLoadsOneEntry"},
+                  "{\\rtf1\\ansi\n\\f0 41=A\\\n42=B}",
+                  rich_text_loads("1 entry", "code 42, on line 3"),
+                  {1, 1, 0}},
         CheckCase{{"NoEquals"}, "Table of the game\r\n", kNothingLoaded + kNoEquals, {0, 2, 0}},
         CheckCase{
             {"SpacesAroundEquals"}, "41 = A\r\n", kNothingLoaded + kSpaceBeforeEquals, {0, 2, 0}},
@@ -703,19 +742,20 @@ INSTANTIATE_TEST_SUITE_P(
             {"ATableThatStartsLikeAPictureName"}, "BMP=x\r\n41=A\r\n", odd_width(3), {1, 1, 0}}),
     CaseName());
 
-// The errors come first, then the warnings, each in the order of their lines.
-TEST(TableCheck, ErrorsComeBeforeWarnings) {
+// The summary line comes first, then the errors, then the warnings, each in the order of their
+// lines: the order every front end shows.
+TEST(TableCheck, SummaryThenErrorsThenWarnings) {
   Checker checker;
   EXPECT_EQ(checker.run("41=A\r\n41= B\r\nTable\r\n42=C\r\nGZ=x\r\n"),
-            "t.txt:3: error: this line starts with a letter or digit but has no '=', so the dump "
-            "ignores it; write it as KEY=TEXT (for example 41=A), or start it with # if it is a "
-            "comment\r\n" +
-                not_hex("GZ", 5) + given_again(2, "41", 1) + edge_space("starts", 2) +
-                summary(2, 2, 2));
+            summary(2, 2, 2) +
+                "t.txt:3: error: this line starts with a letter or digit but has no '=', so the "
+                "dump ignores it; write it as KEY=TEXT (for example 41=A), or start it with # if "
+                "it is a comment\r\n" +
+                not_hex("GZ", 5) + given_again(2, "41", 1) + edge_space("starts", 2));
 }
 
-// For a person's window, the name once above the findings; for a front end that names the file
-// itself, the findings alone. The same findings in the same order.
+// For a person's window, the name once above the summary and the findings; for a front end that
+// names the file and counts itself, the findings alone. The same findings in the same order.
 TEST(TableCheck, FormsForAWindowAndForAFrontEnd) {
   const std::string text = "41=A\r\n41= B\r\nTable\r\n";
   const std::string findings =
@@ -728,15 +768,15 @@ TEST(TableCheck, FormsForAWindowAndForAFrontEnd) {
       "delete it unless you mean it\r\n";
   Checker checker;
   EXPECT_EQ(checker.run(text, SIZE_MAX, ReportForm::kWindow),
-            "t.txt\r\n" + findings + "1 entry, 1 error, 2 warnings\r\n");
+            "t.txt\r\n1 entry, 1 error, 2 warnings\r\n" + findings);
   EXPECT_EQ(checker.run(text, SIZE_MAX, ReportForm::kFindingsOnly), findings);
   EXPECT_EQ(checker.counts.errors, 1u);
   EXPECT_EQ(checker.counts.warnings, 2u);
   // A finding about the whole file names no line.
   EXPECT_EQ(checker.run("", SIZE_MAX, ReportForm::kWindow),
-            "t.txt\r\n- error: the file is empty, so no code gets a text from it, and the dump "
-            "writes every code as a token such as <$41>; write one entry a line, starting with its "
-            "key, for example 41=A\r\n0 entries, 1 error, 0 warnings\r\n");
+            "t.txt\r\n0 entries, 1 error, 0 warnings\r\n- error: the file is empty, so no code "
+            "gets a text from it, and the dump writes every code as a token such as <$41>; write "
+            "one entry a line, starting with its key, for example 41=A\r\n");
 }
 
 // Lines that are fine, or whose one mistake gets one finding with its true cause.
@@ -905,7 +945,7 @@ TEST(TableCheck, FindingsPastTheCapAreCountedInAClosingLine) {
               std::to_string(kFindingsShownMax) +
               " are); correct the ones above and check the file again\r\n";
   const auto errors = static_cast<uint32_t>(kFindingsShownMax + kPast);
-  EXPECT_EQ(report, expected + summary(2, errors, 1));
+  EXPECT_EQ(report, summary(2, errors, 1) + expected);
   EXPECT_EQ(checker.counts.errors, errors);
 }
 
@@ -947,9 +987,9 @@ TEST(TableCheck, TwoHundredThousandLines) {
                               " more findings are not shown (at most " +
                               std::to_string(kFindingsShownMax) +
                               " are); correct the ones above and check the file again\r\n";
-  EXPECT_NE(
-      report.find(closing + summary(static_cast<uint32_t>(looked_up.size()), errors, warnings)),
-      std::string::npos);
+  EXPECT_EQ(report.rfind(summary(static_cast<uint32_t>(looked_up.size()), errors, warnings), 0),
+            0u);
+  EXPECT_EQ(report.substr(report.size() - closing.size()), closing);
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), kFindingsShownMax + 2);
   RecordProperty(
       "milliseconds",

@@ -34,6 +34,9 @@ const std::string kNoEquals =
     "ignores it; write it as KEY=TEXT (for example 41=A), or start it with # if it is a "
     "comment\r\n";
 
+// bad.txt's summary, which comes before its findings.
+const std::string kBadSummary = "bad.txt: 1 entry, 1 error, 1 warning\r\n";
+
 std::string cannot_open(const std::string& path) {
   return path +
          ": error: this file cannot be opened; check its name and that it is a file, not a "
@@ -85,36 +88,32 @@ INSTANTIATE_TEST_SUITE_P(
                      kCheckClean,
                      "clean.txt: 4 entries, 0 errors, 0 warnings\r\n",
                      ""},
-        CheckRunCase{"Findings",
-                     {"bad.txt"},
-                     kCheckFindings,
-                     kNoEquals + kGivenAgain + "bad.txt: 1 entry, 1 error, 1 warning\r\n",
-                     ""},
+        CheckRunCase{
+            "Findings", {"bad.txt"}, kCheckFindings, kBadSummary + kNoEquals + kGivenAgain, ""},
         CheckRunCase{"WarningAloneCounts",
                      {"warn.txt"},
                      kCheckFindings,
+                     "warn.txt: 1 entry, 0 errors, 1 warning\r\n"
                      "warn.txt:1: warning: the text starts with a space or tab, which the dump "
-                     "keeps as part of it; delete it unless you mean it\r\n"
-                     "warn.txt: 1 entry, 0 errors, 1 warning\r\n",
+                     "keeps as part of it; delete it unless you mean it\r\n",
                      ""},
         CheckRunCase{"EveryFileInTurn",
                      {"bad.txt", "clean.txt"},
                      kCheckFindings,
-                     kNoEquals + kGivenAgain + "bad.txt: 1 entry, 1 error, 1 warning\r\n" +
+                     kBadSummary + kNoEquals + kGivenAgain +
                          "clean.txt: 4 entries, 0 errors, 0 warnings\r\n",
                      ""},
         CheckRunCase{"MissingFileStillChecksTheOthers",
                      {"absent.txt", "bad.txt"},
                      kCheckTrouble,
-                     kNoEquals + kGivenAgain + "bad.txt: 1 entry, 1 error, 1 warning\r\n",
+                     kBadSummary + kNoEquals + kGivenAgain,
                      cannot_open("absent.txt")},
         CheckRunCase{"FileNamedInJapaneseIsShownByItsName",
                      {kJapaneseName},
                      kCheckFindings,
-                     kJapaneseName +
+                     kJapaneseName + ": 1 entry, 0 errors, 1 warning\r\n" + kJapaneseName +
                          ":1: warning: the text starts with a space or tab, which the dump "
-                         "keeps as part of it; delete it unless you mean it\r\n" +
-                         kJapaneseName + ": 1 entry, 0 errors, 1 warning\r\n",
+                         "keeps as part of it; delete it unless you mean it\r\n",
                      ""},
         CheckRunCase{"MissingFileIsShownByItsName",
                      {kAbsentPolishName},
@@ -143,13 +142,12 @@ TEST(CheckCommandLine, WindowFormNamesEachFileOnce) {
   StringSink errors;
   EXPECT_EQ(check_files(ctx, 4, argv, ReportForm::kWindow, console, errors), kCheckTrouble);
   EXPECT_EQ(console.bytes,
-            bad + "\r\n" +
+            bad + "\r\n1 entry, 1 error, 1 warning\r\n" +
                 "- line 3: error: this line starts with a letter or digit but has no '=', so the "
                 "dump ignores it; write it as KEY=TEXT (for example 41=A), or start it with # if "
                 "it is a comment\r\n"
                 "- line 2: warning: code 41 was already given a text on line 1; this line replaces "
-                "it (the later line wins); delete the line you do not want\r\n"
-                "1 entry, 1 error, 1 warning\r\n\r\n" +
+                "it (the later line wins); delete the line you do not want\r\n\r\n" +
                 clean + "\r\n1 entry, 0 errors, 0 warnings\r\n");
   EXPECT_EQ(errors.bytes, cannot_open(absent));
 }
@@ -249,10 +247,9 @@ TEST(CheckCommandLine, TableThroughAPipeIsCheckedWhole) {
   // at.
   const ToolRun run = dir.run_program(test_path("QUORIN_TABLE_CHECK_EXE"), {pipe.path()});
   EXPECT_EQ(run.status, kCheckFindings);
-  EXPECT_EQ(run.out, pipe.path() +
+  EXPECT_EQ(run.out, pipe.path() + ": 1 entry, 0 errors, 1 warning\r\n" + pipe.path() +
                          ":2: warning: code 41 was already given a text on line 1; this line "
-                         "replaces it (the later line wins); delete the line you do not want\r\n" +
-                         pipe.path() + ": 1 entry, 0 errors, 1 warning\r\n");
+                         "replaces it (the later line wins); delete the line you do not want\r\n");
   EXPECT_EQ(run.err, "");
 #endif
 }

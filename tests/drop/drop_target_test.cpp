@@ -222,6 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Drop the game's ROM file (its .gb file) onto dump-rom.exe. Tables are checked "
                     "by dropping them onto quorin-table-check.exe.",
                     {{"table_dump - Copy.txt", "// letters\r\n01=A\r\n02=B\r\n"}}},
+        RefusalCase{"ATableSavedAsRichText",
+                    {"table_dump.rtf"},
+                    "The dropped file is a rich-text document (RTF: a table saved as rich text, "
+                    "perhaps), not a Game Boy ROM: @\r\nDrop the game's ROM file (its .gb file) "
+                    "onto dump-rom.exe. A table must be saved as plain text; check it by dropping "
+                    "it onto quorin-table-check.exe.",
+                    {{"table_dump.rtf", "{\\rtf1\\ansi\n\\f0 01=A\\\n02=B}"}}},
         RefusalCase{
             "AScriptElsewhere",
             {"backup/script.txt"},

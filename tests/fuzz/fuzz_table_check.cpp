@@ -5,9 +5,9 @@
 //   number of slots that hold text: the check can never describe another table than the dump's.
 // - The bytes are checked twice, whole and in pieces of varying size: the report is the same byte
 //   for byte, whatever the reads look like.
-// - The report is whole lines, each ending in CR LF, each starting with the file's name: one line
-//   per counted error or warning, then the summary line; past the findings about lines shown, a
-//   closing line counts the rest (a few about the whole file come besides).
+// - The report is whole lines, each ending in CR LF, each starting with the file's name: the
+//   summary line, then one line per counted error or warning; past the findings about lines shown,
+//   a closing line counts the rest (a few about the whole file come besides).
 //
 // The check clears its line numbers and both of its tables for every file, so this target runs
 // slower than fuzz_table, which fuzzes the loader alone.

@@ -76,6 +76,10 @@ Bytes rom_starting_with(const std::string& start) {
   return rom;
 }
 
+// A table saved in rich-text mode: the format's header, then each line of the table ending in a
+// backslash before its line end.
+const std::string kRichTextTable =
+    "{\\rtf1\\ansi\\ansicpg1252\n{\\fonttbl\\f0\\fswiss Helvetica;}\n\\f0\\fs24 41=A\\\n42=B}";
 const std::string kScriptStart = "#VAR(Table, TABLE)\r\n#ADDTBL(\"quorin_table.txt\", Table)\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,6 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"ScriptWithMark", bytes_of("\xEF\xBB\xBF" + kScriptStart), FileKind::kScript},
         KindCase{"ScriptWithLf", bytes_of("#VAR(Table, TABLE)\n"), FileKind::kScript},
         KindCase{"NotQuiteAScript", bytes_of("#VAR(Table, TABLE) x\r\n"), FileKind::kText},
+        // A table saved in rich-text mode: RTF, whatever follows its mark.
+        KindCase{"RichText", bytes_of(kRichTextTable), FileKind::kRichText},
+        KindCase{"RichTextWithoutAVersion", bytes_of("{\\rtf}"), FileKind::kRichText},
+        // A text that merely starts with a brace is text.
+        KindCase{"TextStartingWithABrace", bytes_of("{rtf}\r\n41=A\r\n"), FileKind::kText},
         KindCase{"ReviewList", bytes_of("=== UPDATE_TEXT 2026-12-13 10:42: text//script.txt"),
                  FileKind::kText}),
     CaseName());

@@ -5,12 +5,14 @@
 // in UTF-16, a file too large to be a ROM, a dump that stops at the script limit, a choice whose
 // read ends after a later choice's and a table edited after it was chosen; a translation carried
 // through the file inputs, and (in Chromium, the one with File System Access) the working folder
-// dropped on the page; the focus order and the labels. All along, nothing but the page's own file and the page's blob: URLs may be loaded, and
-// no console message or exception may appear: as the browser's own log shows it (Chromium's
-// network log and console, Firefox's BiDi network and log events, WebKit's console while the page
-// loads), and in every engine as the page itself sees it (the policy's violation events, the
-// resources it loaded, its console and uncaught errors). The page's footer names the project's
-// version, and the page carries the change log as it stands.
+// dropped on the page; the focus order and the labels. All along, nothing but the page's own file
+// and the page's blob: URLs may be loaded, and no console message or exception may appear: as the
+// browser's own log shows it (Chromium's network log and console, Firefox's BiDi network and log
+// events, WebKit's console while the page loads), and in every engine as the page itself sees it
+// (the policy's violation events, the resources it loaded, its console and uncaught errors). The
+// page's footer names the project's version, and the page carries the change log as it stands.
+// Tables dropped under other names go to their places by what they are (not in WebKit, which has
+// no drops); the findings' marks.
 //
 // Every scenario runs in every engine, except where an engine's protocol cannot drive it:
 // - drops: Chromium drops files through the browser's own drag events; WebDriver BiDi has no drag
@@ -490,6 +492,94 @@ async function main() {
     await waitForFiles(['bench.gb', 'table_dump.txt', '']);
     await clickDump();
     await expectNativeResult('no-repeat ROM', norepeat, 'bench.gb', [[1, 'table_dump.txt'], [2, null]]);
+
+    // 7b. A drop sends each file to its place by what it is: the ROM by its header, a table
+    // named otherwise to a table's place (the intro's when its name holds "intro"), and the
+    // notice says where each went; a text file dropped alone never replaces the ROM.
+    // WebKit has no drops: its files go through the inputs, where their names decide nothing.
+    if (can.drop !== '') {
+      const placedDir = path.join(workDir, 'placed');
+      fs.mkdirSync(path.join(placedDir, 'table'), { recursive: true });
+      fs.copyFileSync(path.join(sample, 'sample.gb'), path.join(placedDir, 'sample.gb'));
+      const placedTables = [['table_dump.txt', 'table_dump (1).txt'],
+        ['table_intro.txt', 'Intro letters.txt']];
+      for (const [name, other] of placedTables) {
+        for (const copy of [name, other])
+          fs.copyFileSync(path.join(examplesDir, name), path.join(placedDir, 'table', copy));
+      }
+      await drop([path.join(placedDir, 'table', 'Intro letters.txt'), path.join(placedDir, 'sample.gb'),
+        path.join(placedDir, 'table', 'table_dump (1).txt')]);
+      await waitForFiles(['sample.gb', 'table_dump (1).txt', 'Intro letters.txt']);
+      expectText('the notice says where each table went', (await text('file-notice')).split(/\r?\n/)
+        .sort().join('\n'), ['Intro letters.txt is a text file, not a ROM, and its name holds ' +
+        '"intro": it is taken as the table for script_intro.txt. If it is the table for ' +
+        'script.txt, choose it there.', 'table_dump (1).txt is a text file, not a ROM: it is ' +
+        'taken as the table for script.txt. If it is the table for script_intro.txt, choose it ' +
+        'there.'].join('\n'));
+      fs.copyFileSync(path.join(examplesDir, 'table_dump.txt'),
+        path.join(placedDir, 'table', 'letters.txt'));
+      await drop([path.join(placedDir, 'table', 'letters.txt')]);
+      await waitForFiles(['sample.gb', 'letters.txt', 'Intro letters.txt']);
+      expect('a text file dropped alone leaves the ROM', (await text('file-notice')).startsWith(
+        'letters.txt is a text file, not a ROM: it is taken as the table for script.txt.'),
+      await text('file-notice'));
+      await clickDump();
+      await expectNativeResult('tables dropped under other names', placedDir, 'sample.gb',
+        [[1, 'letters.txt'], [2, 'Intro letters.txt']]);
+      // A file of text/ dropped goes to the translation by its name, not to a table.
+      fs.mkdirSync(path.join(placedDir, 'mine'));
+      fs.writeFileSync(path.join(placedDir, 'mine', 'script.txt'), '#VAR(Table, TABLE)\r\n');
+      await drop([path.join(placedDir, 'mine', 'script.txt')]);
+      await waitUntil(`document.getElementById('status-texts').textContent.includes('script.txt')`,
+        'the dropped script is held as the translation');
+      await waitForFiles(['sample.gb', 'letters.txt', 'Intro letters.txt']);
+      await remove('texts');
+    }
+
+    // 7c. The findings as the checker's command line writes them: the summary line first, then the
+    // errors, then the warnings; each error's line marked for the eye and its word "error" kept
+    // in the text, which a screen reader reads. A table saved as rich text gets its finding, in
+    // the findings and in the result, and no "Done".
+    const marked = path.join(workDir, 'marked');
+    fs.mkdirSync(path.join(marked, 'table'), { recursive: true });
+    fs.copyFileSync(path.join(sample, 'sample.gb'), path.join(marked, 'sample.gb'));
+    fs.writeFileSync(path.join(marked, 'table', 'table_dump.txt'), '41= A\r\n42 = B\r\n43=C\r\n');
+    fs.writeFileSync(path.join(marked, 'table', 'table_intro.txt'),
+      '{\\rtf1\\ansi\n{\\fonttbl\\f0\\fswiss Helvetica;}\n\\f0\\fs24 01=A\\\n02=B\\\n03=C}');
+    await choose(0, path.join(marked, 'sample.gb'));
+    await choose(1, path.join(marked, 'table', 'table_dump.txt'));
+    await choose(2, path.join(marked, 'table', 'table_intro.txt'));
+    await waitForFiles(['sample.gb', 'table_dump.txt', 'table_intro.txt']);
+    // Per box: the summary line, then each line's mark and the word it stresses, in order.
+    const marks = await evaluate(`[1, 2].map((role) => {
+        const box = document.getElementById('findings-' + role);
+        return [...box.children].map((child) => child.className + ' ' +
+          (child.querySelector('strong') || { textContent: '-' }).textContent + ' ' +
+          (child.textContent.split(': ')[0])); })`);
+    expectText('the findings of table_dump.txt marked in order', marks[0].join(' | '),
+      'findings-summary - table_dump.txt | finding-error error table_dump.txt:2 | ' +
+      'finding-warning warning table_dump.txt:1');
+    expectText('the findings of the rich-text table marked', marks[1].join(' | '),
+      'findings-summary - table_intro.txt | finding-error error table_intro.txt');
+    expect('the summary line comes first', (await text('findings-1')).startsWith(
+      'table_dump.txt: 2 entries, 1 error, 1 warning\r\ntable_dump.txt:2: error: '),
+    await text('findings-1'));
+    expect('the rich-text table is named as such', (await text('findings-2')).includes(
+      'table_intro.txt: error: the file is saved as rich text (RTF)'), await text('findings-2'));
+    expect('an error is marked by more than its colour', await evaluate(`(() => {
+        const error = document.querySelector('#findings-1 .finding-error');
+        const warning = document.querySelector('#findings-1 .finding-warning');
+        const style = (element) => getComputedStyle(element).backgroundColor;
+        return error !== null && warning !== null &&
+          error.querySelector('strong').textContent === 'error' &&
+          getComputedStyle(error.querySelector('strong')).fontWeight >= 600 &&
+          style(error) !== style(warning); })()`));
+    await clickDump();
+    const richResult = await text('result');
+    expect('the result names the rich-text table, no Done', !richResult.startsWith('Done') &&
+      richResult.includes('saved as rich text (RTF)'), richResult);
+    await expectNativeResult('findings marked, a rich-text table', marked, 'sample.gb',
+      [[1, 'table_dump.txt'], [2, 'table_intro.txt']]);
 
     // 8. Speed: the realistic ROM from its files read afresh to both downloads ready (the reads timed
     // apart), against the native command line's whole process on the same ROM and table.

@@ -2,7 +2,7 @@
 // scripts, the checker's findings and the summary of the run, on the sample ROM, the realistic
 // benchmark ROM and seeded random ROMs and tables, all in one module, one run after another as in
 // a page that dumps again. Then the front end's own limits: the largest ROM taken and the first
-// refused, a script that grows past its limit, findings past theirs, and which file a name makes.
+// refused, a script that grows past its limit, findings past theirs, and where a dropped file goes.
 // Then UPDATE_TEXT and CHECK_TEXT on a table of edited working folders, every file written and
 // every console byte against the native build's in a copy of the same folder; which place in the
 // working folder a file's name makes, and the files refused with a sentence.
@@ -135,7 +135,7 @@ async function main() {
   // A case whose ROM is no ROM by the native rule (its kind is neither a whole nor a short ROM) is
   // refused with its kind named, and nothing is dumped; every other is dumped as natively.
   const kindWords = { 2: 'is empty', 3: 'ZIP archive', 4: 'a picture', 5: 'a script',
-    6: 'a text file', 7: 'is not a Game Boy ROM' };
+    6: 'a text file', 7: 'is not a Game Boy ROM', 8: 'rich-text document' };
   let refusedCases = 0;
   for (const name of fs.readdirSync(cases).sort()) {
     const dir = path.join(cases, name);
@@ -249,6 +249,7 @@ async function main() {
     ['table_dump.gb', Buffer.from('41=A\r\n42=B\r\n'), 'a text file'],
     ['empty.gb', Buffer.alloc(0), 'is empty'],
     ['noise.gb', Buffer.alloc(0x8000, 0x01), 'is not a Game Boy ROM'],
+    ['table_dump.rtf', Buffer.from('{\\rtf1\\ansi\n\\f0 41=A\\\n42=B}'), 'rich-text document'],
   ];
   for (const [name, bytes, words] of notRoms) {
     const offer = session.offerRom(name, bytes.length);
@@ -299,16 +300,56 @@ async function main() {
   expect('the ROM as a table: named, no Done', !romAsTable.summaryText.startsWith('Done') &&
     romAsTable.summaryText.includes('- table_dump.txt has 1 error'), romAsTable.summaryText);
 
-  // Which file a dropped file is, by its name.
-  const roles = [
-    ['table_dump.txt', QUORIN_ROLES.dumpTable], ['TABLE_Dump.TXT', QUORIN_ROLES.dumpTable],
-    ['table_intro.txt', QUORIN_ROLES.introTable], ['Table_Intro.txt', QUORIN_ROLES.introTable],
-    ['game.gb', QUORIN_ROLES.rom], ['table_dump.txt.txt', QUORIN_ROLES.rom],
-    ['table_dump', QUORIN_ROLES.rom], ['my table_intro.txt', QUORIN_ROLES.rom],
-    ['table_dump.txt ', QUORIN_ROLES.rom], ['ｔable_dump.txt', QUORIN_ROLES.rom],
+  // A table saved as rich text ends in no "Done": the checker's finding is named.
+  const richText = Buffer.from('{\\rtf1\\ansi\n\\f0 41=A\\\n42=B}');
+  session.setTable(QUORIN_ROLES.dumpTable, 'table_dump.txt', richText);
+  const richRun = session.dump();
+  expect('a rich-text table: named, no Done', !richRun.summaryText.startsWith('Done') &&
+    richRun.summaryText.includes('saved as rich text (RTF)'), richRun.summaryText);
+
+  // Where a dropped file goes: a ROM by its header whatever its name, a table by its name, other
+  // text to a table (the intro's when its name holds "intro"), never to the ROM; and the sentence
+  // that says where it went when its name did not decide it.
+  const { rom: ROM, dumpTable: DUMP, introTable: INTRO } = QUORIN_ROLES;
+  const table = Buffer.from('41=A\r\n42=B\r\n');
+  const dumpTableWords = ' is a text file, not a ROM: it is taken as the table for script.txt. ' +
+    'If it is the table for script_intro.txt, choose it there.\n';
+  const introTableWords = ' is a text file, not a ROM, and its name holds "intro": it is taken ' +
+    'as the table for script_intro.txt. If it is the table for script.txt, choose it there.\n';
+  const places = [
+    ['table_dump.txt', table, DUMP, ''], ['TABLE_Dump.TXT', table, DUMP, ''],
+    ['table_intro.txt', table, INTRO, ''], ['Table_Intro.txt', table, INTRO, ''],
+    ['game.gb', sampleRom, ROM, ''], ['Quorin (E).gb', sampleRom, ROM, ''],
+    ['table_dump.txt', sampleRom, ROM,
+      ' is a Game Boy ROM, so it is taken as the ROM, whatever its name says.\n'],
+    ['table_dump (1).txt', table, DUMP, dumpTableWords],
+    ['table_dump.txt.txt', table, DUMP, dumpTableWords],
+    ['my table', table, DUMP, dumpTableWords],
+    ['table_intro(1).txt', table, INTRO, introTableWords],
+    ['Intro letters.tbl', table, INTRO, introTableWords],
+    ['table.rtf', richText, DUMP, dumpTableWords],
+    // A script under a name of its own (one named as a file of text/ goes to the translation).
+    ['my script.txt', Buffer.from('#VAR(Table, TABLE)\r\n'), DUMP, dumpTableWords],
+    // A table with a control byte is no text by its bytes, but its name makes it a table.
+    ['letters.txt', Buffer.from('41=A\x01\r\n'), DUMP, dumpTableWords],
+    ['noise.gb', Buffer.alloc(0x8000, 0x01), ROM, ''],
+    ['game.zip', Buffer.from('PK\x03\x04\x14\0', 'latin1'), ROM, ''],
+    ['empty.gb', Buffer.alloc(0), ROM, ''],
+    ['table_intro.txt', Buffer.alloc(0), INTRO, ''],
   ];
-  for (const [name, role] of roles)
-    expect('role of ' + JSON.stringify(name), session.roleOf(name) === role, session.roleOf(name));
+  for (const [name, bytes, role, words] of places) {
+    const placed = session.placeOf(name, bytes.length, bytes.subarray(0, session.headSize));
+    const label = 'place of ' + JSON.stringify(name) + ' (' + bytes.length + ' bytes)';
+    expect(label, placed.role === role, placed.role + ' expected ' + role);
+    expect(label + ': what is said', placed.notice ===
+      (words === '' ? '' : name + words.replace(/\n/g, '\r\n')),
+      JSON.stringify(placed.notice));
+  }
+  // Bytes that could not be read leave the name to decide.
+  for (const [name, role] of [['table_intro.txt', INTRO], ['my table.txt', ROM]]) {
+    const placed = session.placeOf(name, 100, null);
+    expect('place of unread ' + name, placed.role === role && placed.notice === '', placed.role);
+  }
 
 
   // UPDATE_TEXT and CHECK_TEXT in the page's folder against the command line in a copy of the same
@@ -421,15 +462,15 @@ async function main() {
   }
 
   // Which file of the working folder a name makes, and what is refused with a sentence.
-  const places = [
+  const textPlaces = [
     ['script.txt', 'text//script.txt'], ['script_intro.dump.txt', 'text//script_intro.dump.txt'],
     ['script.review.txt', 'text//script.review.txt'], ['script.3.dump.txt', 'text//script.3.dump.txt'],
     ['script_intro.12.txt', 'text//script_intro.12.txt'], ['quorin_table.txt', 'table//quorin_table.txt'],
     ['quorin_intro.txt', 'table//quorin_intro.txt'], ['script(1).txt', ''], ['notes.txt', ''],
     ['Script.txt', ''], ['script.0.txt', ''], ['table_dump.txt', ''],
   ];
-  for (const [name, place] of places)
-    expect('place of ' + name, session.placeOf(name) === place, session.placeOf(name));
+  for (const [name, place] of textPlaces)
+    expect('place of ' + name, session.textPlaceOf(name) === place, session.textPlaceOf(name));
   // Which file of a working folder a run reads, by its folder and name.
   expect('the work folders', JSON.stringify(session.workFolders()) === '["","table","text"]',
     JSON.stringify(session.workFolders()));
