@@ -144,12 +144,21 @@ bool can_be_replaced(const char* path) {
   return true;
 }
 
+namespace {
+
+// Opens the existing file called name for writing, sharing it with every other opener;
+// INVALID_HANDLE_VALUE when that fails (GetLastError says why).
+HANDLE open_for_writing(const wchar_t* name) {
+  return CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
 bool held_open_elsewhere(const char* path) {
   const wchar_t* name = wide(path, 0);
   if (name == nullptr) return false;
-  HANDLE handle =
-      CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = open_for_writing(name);
   if (handle != INVALID_HANDLE_VALUE) {
     CloseHandle(handle);
     return false;
@@ -167,9 +176,7 @@ bool close_written_file(std::FILE* file, bool sync) {
 bool sync_file(const char* path) {
   const wchar_t* name = wide(path, 0);
   if (name == nullptr) return false;
-  HANDLE handle =
-      CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = open_for_writing(name);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool ok = FlushFileBuffers(handle) != 0;
   return CloseHandle(handle) != 0 && ok;

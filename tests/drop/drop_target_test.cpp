@@ -654,8 +654,9 @@ TEST(OwnWindow, ShowsEveryNameAsWritten) {
   }
 }
 
-// The checker's window shows each file's name once, then its errors before its warnings, so the
-// errors are the first findings the window shows; a ROM dropped onto it is named as no table.
+// The checker's window shows each file's name once, then its summary line, then its errors before
+// its warnings, so the errors are the first findings the window shows; a ROM dropped onto it is
+// named as no table.
 TEST(OwnWindow, TheCheckersErrorsComeFirst) {
   if (!has_display())
     GTEST_SKIP() << "a console window of its own needs a display: run under xvfb-run";
@@ -674,8 +675,10 @@ TEST(OwnWindow, TheCheckersErrorsComeFirst) {
   const std::wstring name = utf8_path(path).wstring();
   const size_t heading = run.text.find(name);
   ASSERT_NE(heading, std::wstring::npos);
+  const std::wstring summary = L"1 entry, 1 error, 29 warnings";
+  EXPECT_EQ(run.text.find(summary, heading), heading + name.size());
   EXPECT_EQ(run.text.find(L"- line 31: error: there is a space or tab", heading),
-            heading + name.size());
+            heading + name.size() + summary.size());
   EXPECT_NE(run.text.find(L"- error: this file is a Game Boy ROM, not a table"),
             std::wstring::npos);
 }

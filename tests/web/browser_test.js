@@ -638,23 +638,31 @@ async function main() {
         ratio <= SPEED_TARGET, ratio.toFixed(2) + 'x');
     }
 
+    // A working folder called name: the example tables in table/, the sample ROM and its native
+    // dump; edit(file, from, to) changes a file of it as a translator does.
+    function dumpedFolder(name) {
+      const dir = path.join(workDir, name);
+      fs.mkdirSync(path.join(dir, 'table'), { recursive: true });
+      fs.mkdirSync(path.join(dir, 'text'));
+      for (const table of ['table_dump.txt', 'table_intro.txt'])
+        fs.copyFileSync(path.join(examplesDir, table), path.join(dir, 'table', table));
+      run(native.sampleRom, ['sample.gb'], dir);
+      run(native.dump, ['DUMP_TEXT', 'sample.gb'], dir);
+      const edit = (file, from, to) => {
+        const at = path.join(dir, file);
+        fs.chmodSync(at, 0o644);
+        fs.writeFileSync(at, fs.readFileSync(at, 'utf8').replace(from, to));
+      };
+      return { dir, edit };
+    }
+
     // 9. A translation carried through the file inputs: the sample ROM dumped natively, a string
     // and an intro line translated, a letter of the table changed, then Update in the page; the
     // console, the summary and every file the command line's UPDATE_TEXT writes in a copy of the
     // same folder, downloaded byte for byte under its name. The page dates the review list by the
     // clock, in UTC here (TZ): the command line is dated by the minute of the click.
     {
-      const carried = path.join(workDir, 'carried');
-      fs.mkdirSync(path.join(carried, 'table'), { recursive: true });
-      fs.mkdirSync(path.join(carried, 'text'));
-      for (const name of ['table_dump.txt', 'table_intro.txt'])
-        fs.copyFileSync(path.join(examplesDir, name), path.join(carried, 'table', name));
-      run(native.sampleRom, ['sample.gb'], carried);
-      run(native.dump, ['DUMP_TEXT', 'sample.gb'], carried);
-      const edit = (file, from, to) => {
-        const at = path.join(carried, file);
-        fs.writeFileSync(at, fs.readFileSync(at, 'utf8').replace(from, to));
-      };
+      const { dir: carried, edit } = dumpedFolder('carried');
       edit('text/script.txt', 'Welcome to Quorin![LINE]', 'Bienvenue à Quorin ![LINE]');
       edit('text/script_intro.txt', 'Long ago, the  ', 'Il y a fort    ');
       edit('table/table_dump.txt', '1F=e', '1F=E');
@@ -703,6 +711,20 @@ async function main() {
       }
       console.log('Carried in the page as on the command line: ' + got.map((file) => file.name)
         .join(', ') + '.');
+      // Then Check on the same files: the findings and lines of progress of CHECK_TEXT, and
+      // nothing to download.
+      const checked = await evaluate(`new Promise((resolve) => {
+          document.addEventListener('quorin-dump-shown', () => resolve(true), { once: true });
+          setTimeout(() => resolve(false), ${WAIT_MS});
+          document.getElementById('check-button').click(); })`);
+      expect('the check ends', checked);
+      const check = commandNatively(native, carried, 'CHECK_TEXT', 'sample.gb', clicked);
+      expect('the check tells progress', decode(check.out).includes('translated'),
+        decode(check.out));
+      expectText('check: console', await text('console'),
+        decode(Buffer.concat([check.out, check.err])));
+      expect('check: nothing to download', await evaluate(
+        `document.getElementById('downloads').hidden`));
     }
 
     // 10. The working folder, dropped on the page (Chromium: the others have no File System
@@ -714,18 +736,7 @@ async function main() {
     // done on the real files by this test (a binding). Update, then Dump, in the folder must leave
     // text/ as the command line leaves it in a copy, file for file.
     if (can.folder) {
-      const work = path.join(workDir, 'workfolder');
-      fs.mkdirSync(path.join(work, 'table'), { recursive: true });
-      fs.mkdirSync(path.join(work, 'text'));
-      for (const name of ['table_dump.txt', 'table_intro.txt'])
-        fs.copyFileSync(path.join(examplesDir, name), path.join(work, 'table', name));
-      run(native.sampleRom, ['sample.gb'], work);
-      run(native.dump, ['DUMP_TEXT', 'sample.gb'], work);
-      const edit = (file, from, to) => {
-        const at = path.join(work, file);
-        fs.chmodSync(at, 0o644);
-        fs.writeFileSync(at, fs.readFileSync(at, 'utf8').replace(from, to));
-      };
+      const { dir: work, edit } = dumpedFolder('workfolder');
       edit('text/script.txt', 'Welcome to Quorin![LINE]', 'Bienvenue à Quorin ![LINE]');
       edit('table/table_dump.txt', '1F=e', '1F=E');
       fs.copyFileSync(path.join(examplesDir, 'table_dump.txt'), path.join(work, 'quorin_table.txt'));
