@@ -287,7 +287,8 @@ bool close_written_file(std::FILE* file, bool sync) {
 }
 
 bool sync_file(const char* path) {
-  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  // A descriptor for reading syncs the file as well, whatever the permissions it was given.
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool ok = ::fsync(fd) == 0;
   return ::close(fd) == 0 && ok;

@@ -93,6 +93,23 @@ TEST(Guides, TheReadmeExplainsTheCarryAndTheCheck) {
   }
 }
 
+// The buttons a translator presses on the web page, named in both guides by the words the page
+// shows on them: a button renamed on the page, or left out of the guide, is caught here.
+TEST(Guides, NameThePagesButtonsAsThePageDoes) {
+  const std::string page = bytes_of(test_path("QUORIN_PAGE_TEMPLATE"));
+  for (const char* id :
+       {"folder-button", "folder-allow", "dump-button", "update-button", "check-button"}) {
+    const size_t at = page.find(std::string("<button type=\"button\" id=\"") + id + "\"");
+    ASSERT_NE(at, std::string::npos) << "the page has no button " << id;
+    const size_t open = page.find('>', at) + 1;
+    const std::string label = page.substr(open, page.find('<', open) - open);
+    for (const char* guide : {test_path("QUORIN_README"), test_path("QUORIN_WINDOWS_GUIDE")}) {
+      EXPECT_NE(bytes_of(guide).find("**" + label + "**"), std::string::npos)
+          << guide << " does not name the page's button " << label;
+    }
+  }
+}
+
 TEST(Guides, ExplainEveryLineTheToolPrints) {
   for (const char* guide : {test_path("QUORIN_QUICKSTART_TXT"), test_path("QUORIN_README"),
                             test_path("QUORIN_WINDOWS_GUIDE")}) {
