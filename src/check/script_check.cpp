@@ -762,12 +762,8 @@ void put_percent(Report& r, uint32_t part, uint32_t whole) {
 
 // A count with a comma between each three digits, as "2,400".
 void put_count(Report& r, uint64_t value) {
-  uint8_t digits[kMaxDecimalDigits];
-  const auto n = static_cast<size_t>(put_decimal(digits, value) - digits);
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) put(r, ",");
-    write_bytes(r.out, digits + i, 1);
-  }
+  uint8_t digits[kMaxGroupedDigits];
+  write_bytes(r.out, digits, static_cast<size_t>(put_grouped_decimal(digits, value) - digits));
 }
 
 void summary(Report& r) {

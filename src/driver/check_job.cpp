@@ -135,19 +135,4 @@ CheckTextReport run_check_text(RunContext& ctx, CheckContext& check, Workspace& 
   return report;
 }
 
-CheckTextReport count_findings(RunContext& ctx, CheckContext& check, Workspace& workspace) {
-  // The findings themselves are CHECK_TEXT's to show.
-  class Discard final : public ByteSink {
-   public:
-    bool write(const uint8_t* /*data*/, size_t /*n*/) override { return true; }
-  } nothing;
-  CheckTextReport report{};
-  read_rom_structure(ctx, check.strings, check.intro);
-  script_begin(check.out, nothing);
-  for (size_t i = 0; i < kJobCount; ++i)
-    check_job(ctx, check, workspace, i, check.out, report);
-  (void)script_flush(check.out);
-  return report;
-}
-
 }  // namespace quorin

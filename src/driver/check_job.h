@@ -65,8 +65,6 @@ struct CheckContext {
 // progress to console. Returns what it found.
 CheckTextReport run_check_text(RunContext& ctx, CheckContext& check, Workspace& workspace,
                                ByteSink& console);
-// Checks both scripts as run_check_text does, showing nothing: what it would find.
-CheckTextReport count_findings(RunContext& ctx, CheckContext& check, Workspace& workspace);
 // Checks the script of job and writes its findings and its line of progress to out; adds what it
 // found to report. check.strings and check.intro must hold the ROM's structure. laid: the script
 // already laid against its base (by the carry that wrote it), or nullptr to lay it here.

@@ -19,13 +19,9 @@ using Message = Text<1024>;
 
 // Appends a count with a comma between each three digits, as "2,400".
 void put_count(TextBuffer& line, uint64_t value) {
-  uint8_t digits[kMaxDecimalDigits];
-  const auto n = static_cast<size_t>(put_decimal(digits, value) - digits);
-  constexpr size_t kGroup = 3;
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % kGroup == 0) line_text(line, ",");
-    line_bytes(line, reinterpret_cast<const char*>(digits + i), 1);
-  }
+  uint8_t digits[kMaxGroupedDigits];
+  const auto n = static_cast<size_t>(put_grouped_decimal(digits, value) - digits);
+  line_bytes(line, reinterpret_cast<const char*>(digits), n);
 }
 
 // "N string" or "N strings" (lines for the intro).

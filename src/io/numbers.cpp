@@ -1,5 +1,7 @@
 #include "io/numbers.h"
 
+#include <cstddef>
+
 namespace quorin {
 
 bool is_letter_or_digit(uint8_t c) {
@@ -29,6 +31,17 @@ uint8_t* put_decimal(uint8_t* out, uint64_t value) {
     value /= kBase;
   }
   return out + digits;
+}
+
+uint8_t* put_grouped_decimal(uint8_t* out, uint64_t value) {
+  constexpr size_t kGroup = 3;
+  uint8_t digits[kMaxDecimalDigits];
+  const auto n = static_cast<size_t>(put_decimal(digits, value) - digits);
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % kGroup == 0) *out++ = ',';
+    *out++ = digits[i];
+  }
+  return out;
 }
 
 }  // namespace quorin

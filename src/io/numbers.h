@@ -34,5 +34,11 @@ bool is_letter_or_digit(uint8_t c);
 uint8_t* put_hex(uint8_t* out, uint32_t value, int min_digits);
 // Writes value in decimal (at most kMaxDecimalDigits digits) at out; returns the end.
 uint8_t* put_decimal(uint8_t* out, uint64_t value);
+// A count as the console shows it, with a comma before each group of three digits ("2,400"), never
+// needs more bytes than this.
+inline constexpr int kMaxGroupedDigits = kMaxDecimalDigits + (kMaxDecimalDigits - 1) / 3;
+// Writes value in decimal with a comma before each group of three digits ("2,400") at out (room
+// for kMaxGroupedDigits bytes); returns the end.
+uint8_t* put_grouped_decimal(uint8_t* out, uint64_t value);
 
 }  // namespace quorin

@@ -9,6 +9,7 @@
 
 #include "support/cases.h"
 #include "support/dump_scripts.h"
+#include "support/text_edits.h"
 
 namespace quorin::test {
 namespace {
@@ -70,21 +71,6 @@ Aligned align(const std::string& base, const std::string& script, ScriptKind kin
   }
   for (uint32_t u = 0; u < a.count; ++u)
     out.unit_lines.push_back(a.units[u].line);
-  return out;
-}
-
-// Replaces the first `from` in text with `to`.
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
-std::string with_lf(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
   return out;
 }
 

@@ -19,6 +19,7 @@
 #include "support/expected.h"
 #include "support/memory_workspace.h"
 #include "support/plain_dump.h"
+#include "support/text_edits.h"
 
 namespace quorin::test {
 namespace {
@@ -116,13 +117,6 @@ struct Folder {
     return {t.console.bytes, exit_status(report)};
   }
 };
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
 
 // The main script of letters_rom() through letters_table(), by line: 21 the head of entry 0, 22-23
 // its #WRITE lines, 25-26 its text "Hi![LINE]" and "[Hero]![WAIT]<$10>[END]"; 29 the head of entry

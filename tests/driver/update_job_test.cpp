@@ -16,6 +16,7 @@
 #include "support/dump_scripts.h"
 #include "support/expected.h"
 #include "support/memory_workspace.h"
+#include "support/text_edits.h"
 
 namespace quorin::test {
 namespace {
@@ -58,21 +59,6 @@ struct Folder {
   std::string& file(const std::string& path) { return files.scripts[path]; }
   bool has(const std::string& path) const { return files.scripts.count(path) != 0; }
 };
-
-// Replaces the first `from` in text with `to`; the test fails when there is none.
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
-std::string with_lf(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
 
 std::string utf16le(const std::string& ascii_or_utf8) {
   // The scripts of these tests hold ASCII and a few two-byte UTF-8 letters.

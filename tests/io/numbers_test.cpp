@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace quorin::test {
 namespace {
@@ -38,6 +39,22 @@ TEST(Numbers, PutDecimalWritesEveryDigitAndReturnsTheEnd) {
     const uint8_t* end = put_decimal(out, value);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(end - out)),
               std::to_string(value));
+  }
+}
+
+TEST(Numbers, PutGroupedDecimalPutsACommaBeforeEachGroupOfThree) {
+  const std::pair<uint64_t, const char*> cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {2400, "2,400"},
+      {123456, "123,456"},
+      {1234567, "1,234,567"},
+      {18446744073709551615u, "18,446,744,073,709,551,615"}};
+  for (const auto& [value, expected] : cases) {
+    uint8_t out[kMaxGroupedDigits] = {};
+    const uint8_t* end = put_grouped_decimal(out, value);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(end - out)), expected);
   }
 }
 
