@@ -24,6 +24,11 @@ uint32_t hash_of(const uint8_t* text, size_t n) {
   return hash;
 }
 
+// The place of a two-byte text in InsertionTable::pair.
+size_t pair_place(const uint8_t* text) {
+  return size_t{text[0]} * kByteValues + text[1];
+}
+
 bool text_is(const InsertionTable& t, uint32_t key, const uint8_t* text, size_t n) {
   return t.table.length[key] == n && std::memcmp(t.table.text[key], text, n) == 0;
 }
@@ -59,6 +64,7 @@ void insertion_begin(InsertionTable& t) {
   std::memset(t.index, 0, sizeof t.index);
   std::memset(t.longest_from, 0, sizeof t.longest_from);
   std::memset(t.single, 0, sizeof t.single);
+  std::memset(t.pair, 0, sizeof t.pair);
   t.longest = 0;
   t.entries = 0;
   t.bad_count = 0;
@@ -81,32 +87,31 @@ void insertion_end(InsertionTable& t) {
     const size_t at = find_place(t, hash_of(text, n), text, n);
     // Two entries with one text: the earlier line's writes it.
     if (t.index[at] == 0 || t.line_of[key] < t.line_of[t.index[at] - 1]) t.index[at] = key + 1;
+    // One- and two-letter texts, most of a table, are found without hashing: set again by every
+    // later key with the same text, so each ends as the index's.
+    if (n == 1) t.single[text[0]] = t.index[at];
+    if (n == 2) t.pair[pair_place(text)] = t.index[at];
     if (n > t.longest_from[text[0]]) t.longest_from[text[0]] = static_cast<uint8_t>(n);
-  }
-  // Most texts are one letter: found without hashing.
-  for (uint32_t byte = 0; byte < kByteValues; ++byte) {
-    const auto text = static_cast<uint8_t>(byte);
-    if (t.longest_from[byte] > 0)
-      t.single[byte] = t.index[find_place(t, hash_of(&text, 1), &text, 1)];
   }
 }
 
 EntryMatch longest_entry(const InsertionTable& t, const uint8_t* text, size_t n) {
   if (n == 0) return EntryMatch{0, 0};
   if (n > t.longest_from[text[0]]) n = t.longest_from[text[0]];
-  if (n <= 1)
-    return t.single[text[0]] != 0 && n == 1 ? EntryMatch{t.single[text[0]] - 1, 1}
-                                            : EntryMatch{0, 0};
-  uint32_t hashes[kSlotTextMax + 1];
-  uint32_t hash = kHashStart;
-  for (size_t i = 0; i < n; ++i) {
-    hash = hash_step(hash, text[i]);
-    hashes[i + 1] = hash;
+  if (n > 2) {
+    uint32_t hashes[kSlotTextMax + 1];
+    uint32_t hash = kHashStart;
+    for (size_t i = 0; i < n; ++i) {
+      hash = hash_step(hash, text[i]);
+      hashes[i + 1] = hash;
+    }
+    for (size_t size = n; size > 2; --size) {
+      const size_t at = find_place(t, hashes[size], text, size);
+      if (t.index[at] != 0) return EntryMatch{t.index[at] - 1, size};
+    }
   }
-  for (size_t size = n; size > 0; --size) {
-    const size_t at = find_place(t, hashes[size], text, size);
-    if (t.index[at] != 0) return EntryMatch{t.index[at] - 1, size};
-  }
+  if (n >= 2 && t.pair[pair_place(text)] != 0) return EntryMatch{t.pair[pair_place(text)] - 1, 2};
+  if (n >= 1 && t.single[text[0]] != 0) return EntryMatch{t.single[text[0]] - 1, 1};
   return EntryMatch{0, 0};
 }
 

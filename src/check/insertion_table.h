@@ -23,10 +23,10 @@ struct BadTableLine {
   LineKind kind;
 };
 
-// Megabytes: the caller owns one in static storage. Must start all zero.
 // The values a byte takes: the first bytes of texts.
 inline constexpr size_t kByteValues = 256;
 
+// Megabytes: the caller owns one in static storage. Must start all zero.
 struct InsertionTable {
   TableLoader loader;
   TableObserver observer;
@@ -35,8 +35,10 @@ struct InsertionTable {
   uint32_t index[kTextIndexSize];     // key + 1 by the hash of its text; 0 for an empty place
   size_t longest;                     // the longest text of an entry
   uint8_t longest_from[kByteValues];  // the longest text of an entry that starts with each byte
-  uint32_t single[kByteValues];    // key + 1 of the entry whose text is that one byte; 0 for none
-  uint32_t entries;                // keys that have a text
+  uint32_t single[kByteValues];  // key + 1 of the entry whose text is that one byte; 0 for none
+  uint32_t pair[kByteValues * kByteValues];  // the same for a text of two bytes (first * 256 +
+                                             // second)
+  uint32_t entries;                          // keys that have a text
   BadTableLine bad[kMaxBadLines];  // the first lines that start like an entry but are none
   uint32_t bad_count;              // all of them
 };

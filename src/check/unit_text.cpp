@@ -212,6 +212,28 @@ void check_bracket(Writer& w) {
   }
 }
 
+// Writes the run of letters at the place that the rules have nothing to say of: each written by
+// an entry whose text is that one byte, no longer text starting with it, and whose key is a text
+// byte, while no argument is due and the string has not ended. Returns the bytes read.
+size_t plain_run(Writer& w) {
+  const Rules& r = w.r;
+  if (w.rules.kind == ScriptKind::kMain && (r.ended || r.pair_due || r.args_due > 0)) return 0;
+  const InsertionTable& t = w.table;
+  const uint8_t* text = here(w);
+  const size_t n = left(w);
+  size_t i = 0;
+  for (; i < n; ++i) {
+    const uint8_t c = text[i];
+    // A token or a bracketed text is looked at first. (No entry's text holds a CR.)
+    if (c == '<' || c == '[') break;
+    const uint32_t key = t.single[c];
+    if (key == 0 || t.longest_from[c] != 1 || key - 1 > kLastTextByte) break;
+    put_byte(w, static_cast<uint8_t>(key - 1), key - 1);
+  }
+  if (i > 0) w.r.after_break = false;
+  return i;
+}
+
 }  // namespace
 
 bool write_unit_text(WrittenText& out, SpanReader& reader, const TextSpan& span,
@@ -253,6 +275,11 @@ bool write_unit_text(WrittenText& out, SpanReader& reader, const TextSpan& span,
         written(w, byte, kNoEntry, !code_form && !pair_form);
         continue;
       }
+    }
+    const size_t plain = plain_run(w);
+    if (plain > 0) {
+      w.at += plain;
+      continue;
     }
     if (text[0] == '[') check_bracket(w);
     const EntryMatch match = longest_entry(table, text, left(w));
