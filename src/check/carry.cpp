@@ -53,6 +53,14 @@ void put_name(ScriptWriter& w, ScriptKind kind, const UnitKey& key) {
   write_bytes(w, name, put_unit_name(name, kind, key));
 }
 
+// The LF bytes among n bytes at p (a plain count, which the compiler does many at a time).
+uint64_t line_feeds(const uint8_t* p, size_t n) {
+  uint64_t count = 0;
+  for (size_t i = 0; i < n; ++i)
+    count += p[i] == '\n' ? 1 : 0;
+  return count;
+}
+
 // Writes the bytes [from, to) of the dump to out, counting its line breaks; to = UINT64_MAX: up to
 // the dump's end.
 void copy_dump(Carry& c, uint64_t from, uint64_t to) {
@@ -70,9 +78,7 @@ void copy_dump(Carry& c, uint64_t from, uint64_t to) {
       return;
     }
     const auto n = static_cast<size_t>(got);
-    for (size_t i = 0; i < n; ++i) {
-      if (c.scratch.block[i] == '\n') ++c.line_breaks;
-    }
+    c.line_breaks += line_feeds(c.scratch.block, n);
     write_bytes(c.out, c.scratch.block, n);
     at += n;
   }
@@ -85,9 +91,7 @@ void copy_text(Carry& c, const TextSpan& span) {
   for (;;) {
     uint8_t* room = token_room(c.out);
     const size_t made = span_read(reader, room, kTokenRoom);
-    for (size_t i = 0; i < made; ++i) {
-      if (room[i] == '\n') ++c.line_breaks;
-    }
+    c.line_breaks += line_feeds(room, made);
     c.out.used += made;
     if (made == 0) break;
   }

@@ -726,6 +726,20 @@ void skip_lines(ScriptCheck& c, uint32_t last, ScriptLine& held, bool& has_held)
   }
 }
 
+// Skips the lines of unit u's text: from the place its text ends on, as far as the rest of its last
+// line, without reading the lines before.
+void skip_unit(ScriptCheck& c, const AlignedUnit& unit, ScriptLine& held, bool& has_held) {
+  if (!has_held || held.number != unit.line || unit.end_line < unit.line || unit.end < held.start) {
+    skip_lines(c, unit.end_line, held, has_held);
+    return;
+  }
+  lines_skip_to(c.lines, unit.end, unit.end_line);
+  has_held = false;
+  ScriptLine rest{};
+  // A text that ends the file: its last line is read all the same.
+  if (!next_line(c.lines, rest)) c.lines.lines = unit.end_line;
+}
+
 // Sets the alignment's units from the ROM's: what the script is laid against without a base.
 void units_from_rom(Alignment& a, const RomStructure& rom) {
   a.count = rom.count;
@@ -830,10 +844,12 @@ bool check_script(ScriptCheck& c, const ScriptCheckInput& in, ScriptWriter& out,
   align_begin(a, c.strings, in.kind);
   bool aligned = false;
   bool with_base = false;
+  bool aligned_from_laid = false;
   if (in.laid != nullptr && base_fits_rom(*in.laid, in.rom)) {
     a = *in.laid;
     aligned = true;
     with_base = true;
+    aligned_from_laid = true;
   } else if (in.base != nullptr) {
     const bool read = align_script(a, c.align, *in.base, in.script);
     const bool usable = (read || a.trouble == AlignTrouble::kEncoding) && base_fits_rom(a, in.rom);
@@ -855,7 +871,9 @@ bool check_script(ScriptCheck& c, const ScriptCheckInput& in, ScriptWriter& out,
     units_from_rom(a, in.rom);
     if (!align_to_units(a, c.align, *in.script)) return false;
   }
-  check_file(c, r, with_base ? a.base_utf8 : true);
+  // A script the carry wrote has CR LF line ends and no mark, and is UTF-8 where its base is: it
+  // refuses a translation that is not. There is nothing to find in it as a whole.
+  if (!aligned_from_laid) check_file(c, r, with_base ? a.base_utf8 : true);
   // The units in order, each with the structure before it.
   lines_begin(c.lines, *in.script);
   ScriptLine held{};
@@ -892,7 +910,7 @@ bool check_script(ScriptCheck& c, const ScriptCheckInput& in, ScriptWriter& out,
       put(r, in.base_name);
       end(r);
     }
-    skip_lines(c, unit.end_line, held, has_held);
+    skip_unit(c, unit, held, has_held);
     if (!check_unit(c, r, u)) return false;
     previous = u;
   }

@@ -194,6 +194,11 @@ void lines_begin(LineReader& reader, TextFile& file) {
   reader.pos = mark_size(reader.encoding, first, n);
 }
 
+void lines_skip_to(LineReader& reader, uint64_t to, uint32_t number) {
+  reader.pos = to;
+  reader.lines = number - 1;
+}
+
 bool next_line(LineReader& r, ScriptLine& line) {
   line.start = r.pos;
   line.head_size = 0;

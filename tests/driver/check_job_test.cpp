@@ -301,6 +301,15 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     true,
                     "byte-order mark"},
+        MistakeCase{{"ScriptCutRightAfterItsLastText"},
+                    kMain,
+                    [](const std::string& s) {
+                      const std::string last = "Bye<CODE F2><$02><$00>";
+                      return s.substr(0, s.find(last) + last.size());
+                    },
+                    39,
+                    true,
+                    "the trailer \"//[FILE] 038000-03801D\" is missing"},
         MistakeCase{{"TextAddedAfterATrailer"},
                     kMain,
                     kMainEdit("\r\n//[FILE] 03C000", "\r\nstray text\r\n//[FILE] 03C000"),
