@@ -726,6 +726,23 @@ void skip_lines(ScriptCheck& c, uint32_t last, ScriptLine& held, bool& has_held)
   }
 }
 
+// Checks the structure a dump writes between unit `after` (UINT32_MAX: before the first) and unit
+// `before` (count: after the last) against the script's lines up to (not with) line `until`.
+void check_structure(ScriptCheck& c, Report& r, uint32_t after, uint32_t before, uint32_t until,
+                     ScriptLine& held, bool& has_held) {
+  static Gap gap;
+  gap.expected_count = 0;
+  gap.found_count = 0;
+  gap.more_found = 0;
+  if (r.in.kind == ScriptKind::kMain) {
+    expected_main(gap, r.in, after, before);
+  } else {
+    expected_intro(gap, r.in, after, before);
+  }
+  gap_lines(c, gap, until, held, has_held);
+  check_gap(r, gap);
+}
+
 // Skips the lines of unit u's text: from the place its text ends on, as far as the rest of its last
 // line, without reading the lines before.
 void skip_unit(ScriptCheck& c, const AlignedUnit& unit, ScriptLine& held, bool& has_held) {
@@ -871,14 +888,17 @@ bool check_script(ScriptCheck& c, const ScriptCheckInput& in, ScriptWriter& out,
     units_from_rom(a, in.rom);
     if (!align_to_units(a, c.align, *in.script)) return false;
   }
-  // A script the carry wrote has CR LF line ends and no mark, and is UTF-8 where its base is: it
-  // refuses a translation that is not. There is nothing to find in it as a whole.
-  if (!aligned_from_laid) check_file(c, r, with_base ? a.base_utf8 : true);
+  // A script the carry wrote has the new dump's lines outside its units, byte for byte, CR LF line
+  // ends and no mark, and is UTF-8 where its base is (it refuses a translation that is not): only
+  // its units are left to check.
+  const bool read_lines = !aligned_from_laid;
+  if (read_lines) {
+    check_file(c, r, with_base ? a.base_utf8 : true);
+    lines_begin(c.lines, *in.script);
+  }
   // The units in order, each with the structure before it.
-  lines_begin(c.lines, *in.script);
   ScriptLine held{};
   bool has_held = false;
-  static Gap gap;
   uint32_t previous = UINT32_MAX;
   for (uint32_t u = 0; u < a.count; ++u) {
     const AlignedUnit& unit = a.units[u];
@@ -890,16 +910,7 @@ bool check_script(ScriptCheck& c, const ScriptCheckInput& in, ScriptWriter& out,
       end(r);
       continue;
     }
-    gap.expected_count = 0;
-    gap.found_count = 0;
-    gap.more_found = 0;
-    if (in.kind == ScriptKind::kMain) {
-      expected_main(gap, in, previous, u);
-    } else {
-      expected_intro(gap, in, previous, u);
-    }
-    gap_lines(c, gap, unit.line, held, has_held);
-    check_gap(r, gap);
+    if (read_lines) check_structure(c, r, previous, u, unit.line, held, has_held);
     if (u + 1 < a.count && a.units[u + 1].state == UnitState::kInRegion) {
       finding(r, unit.line, true);
       put(r, "the lines of ");
@@ -910,25 +921,16 @@ bool check_script(ScriptCheck& c, const ScriptCheckInput& in, ScriptWriter& out,
       put(r, in.base_name);
       end(r);
     }
-    skip_unit(c, unit, held, has_held);
+    if (read_lines) skip_unit(c, unit, held, has_held);
     if (!check_unit(c, r, u)) return false;
     previous = u;
   }
-  gap.expected_count = 0;
-  gap.found_count = 0;
-  gap.more_found = 0;
-  if (in.kind == ScriptKind::kMain) {
-    expected_main(gap, in, previous, a.count);
-  } else {
-    expected_intro(gap, in, previous, a.count);
-  }
-  gap_lines(c, gap, UINT32_MAX, held, has_held);
-  check_gap(r, gap);
+  if (read_lines) check_structure(c, r, previous, a.count, UINT32_MAX, held, has_held);
   report_clashes(c, r);
   counts.progress_known = with_base;
   if (with_base) counts.translated = translated_units(a);
   summary(r);
-  return !c.lines.failed;
+  return !(read_lines && c.lines.failed);
 }
 
 }  // namespace quorin
