@@ -78,9 +78,13 @@ double now_seconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// CHECK_TEXT's status when it found something: the benchmark's fixed table leaves warnings.
+constexpr int kCheckFindingsStatus = 1;
+
 // Runs argv in dir with standard output sent to out_path (created or truncated); fails the
-// benchmark unless it exits with 0.
-Run run(const std::vector<std::string>& argv, const fs::path& dir, const char* out_path) {
+// benchmark unless it exits with 0 (or with also_accepted).
+Run run(const std::vector<std::string>& argv, const fs::path& dir, const char* out_path,
+        int also_accepted = 0) {
   std::vector<char*> args;
   for (const std::string& a : argv)
     args.push_back(const_cast<char*>(a.c_str()));
@@ -102,7 +106,8 @@ Run run(const std::vector<std::string>& argv, const fs::path& dir, const char* o
     if (errno != EINTR) fail("wait failed");
   }
   const double seconds = now_seconds() - start;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("command failed: " + argv[0]);
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != also_accepted))
+    fail("command failed: " + argv[0]);
   return {seconds, usage.ru_maxrss};
 }
 
@@ -334,6 +339,7 @@ int main(int argc, char** argv) {
   prepare_update(realistic_update, maker, "realistic", dump);
   prepare_update(worst_update, maker, "worst", dump);
   const std::vector<std::string> update = {tool, "UPDATE_TEXT", kRom};
+  const std::vector<std::string> check = {tool, "CHECK_TEXT", kRom};
   // One untimed run leaves the script on disk for cat; the timed runs write to /dev/null.
   const auto script_to_null = [&dump](const fs::path& dir) {
     run(dump, dir, kDevNull);
@@ -346,7 +352,7 @@ int main(int argc, char** argv) {
 
   Series real_tool, real_cat, disk_tool, disk_cat, null_tool, null_cat, norepeat_tool, norepeat_cat,
       longtext_tool, longtext_cat, real_update, real_update_cat, worst_update_tool,
-      worst_update_cat;
+      worst_update_cat, real_check;
   uintmax_t real_bytes = 0, worst_bytes = 0;
   for (int round = 0; round <= kRuns; ++round) {
     const bool timed = round > 0;
@@ -390,6 +396,10 @@ int main(int argc, char** argv) {
     const Run ut = run(update, realistic_update, kDevNull);
     reset_update(realistic_update);
     const Run uc = cat_and_sync(realistic_update);
+    // The check an update runs on what it wrote, run alone on the translator's files: part of
+    // every update's time.
+    reset_update(realistic_update);
+    const Run ck = run(check, realistic_update, kDevNull, kCheckFindingsStatus);
     reset_update(worst_update);
     const Run wt = run(update, worst_update, kDevNull);
     reset_update(worst_update);
@@ -398,6 +408,7 @@ int main(int argc, char** argv) {
     if (timed) {
       real_update.add(ut);
       real_update_cat.add(uc);
+      real_check.add(ck);
       worst_update_tool.add(wt);
       worst_update_cat.add(wc);
       real_tool.add(rt);
@@ -458,6 +469,9 @@ int main(int argc, char** argv) {
   print_time("cat script base > copy, sync", real_update_cat, real_update_bytes);
   print_ratio("quorin-dump / cat and sync", real_update, real_update_cat, kUpdateTarget);
   print_memory(real_update);
+  print_time("quorin-dump CHECK_TEXT alone", real_check, real_update_bytes);
+  std::printf("  %-36s %10.2fx   (part of the update: no target)\n",
+              "CHECK_TEXT alone / cat and sync", real_check.median() / real_update_cat.median());
   std::printf("  worst case: script and base %ju bytes\n", worst_update_bytes);
   print_time("quorin-dump UPDATE_TEXT", worst_update_tool, worst_update_bytes);
   print_time("cat script base > copy, sync", worst_update_cat, worst_update_bytes);
