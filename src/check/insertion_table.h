@@ -36,8 +36,7 @@ struct InsertionTable {
   size_t longest;                     // the longest text of an entry
   uint8_t longest_from[kByteValues];  // the longest text of an entry that starts with each byte
   uint32_t single[kByteValues];  // key + 1 of the entry whose text is that one byte; 0 for none
-  uint32_t pair[kByteValues * kByteValues];  // the same for a text of two bytes (first * 256 +
-                                             // second)
+  uint32_t pair[kByteValues * kByteValues];  // the same for two bytes, at first * 256 + second
   uint32_t entries;                          // keys that have a text
   BadTableLine bad[kMaxBadLines];  // the first lines that start like an entry but are none
   uint32_t bad_count;              // all of them

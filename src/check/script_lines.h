@@ -64,8 +64,9 @@ void lines_begin(LineReader& reader, TextFile& file);
 // the lines from first_number.
 void lines_resume(LineReader& reader, TextFile& file, TextEncoding encoding, uint64_t from,
                   uint32_t first_number);
-// Goes on reading at file offset `to`, a place in line `number` at or after where the reader
-// stands: the next line read is the rest of that line, numbered `number`. The block read stays.
+// Goes on reading at file offset `to`, a place in line `number` of the file being read (before or
+// after where the reader stands): the next line read is the rest of that line, numbered `number`.
+// The block read stays.
 void lines_skip_to(LineReader& reader, uint64_t to, uint32_t number);
 // Reads the next line into line; false at the end of the file, or when a read failed (then
 // reader.failed is set).
