@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "io/unicode.h"
+
 namespace quorin {
 
 namespace {
@@ -10,13 +12,6 @@ constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
 constexpr uint8_t kUtf16LeMark[] = {0xFF, 0xFE};
 constexpr uint8_t kUtf16BeMark[] = {0xFE, 0xFF};
 constexpr size_t kUtf16Unit = 2;
-constexpr uint32_t kReplacement = 0xFFFD;
-constexpr uint32_t kFirstHighSurrogate = 0xD800;
-constexpr uint32_t kFirstLowSurrogate = 0xDC00;
-constexpr uint32_t kLastLowSurrogate = 0xDFFF;
-constexpr uint32_t kSurrogateBase = 0x10000;
-constexpr unsigned kSurrogateBits = 10;
-constexpr uint32_t kSurrogateMask = 0x3FF;
 
 bool starts_with(const uint8_t* bytes, size_t n, const uint8_t* mark, size_t mark_n) {
   return n >= mark_n && std::memcmp(bytes, mark, mark_n) == 0;
@@ -24,30 +19,6 @@ bool starts_with(const uint8_t* bytes, size_t n, const uint8_t* mark, size_t mar
 
 bool is_utf16(TextEncoding encoding) {
   return encoding == TextEncoding::kUtf16Le || encoding == TextEncoding::kUtf16Be;
-}
-
-// Writes code point c as UTF-8 at out (at most 4 bytes); returns how many.
-size_t put_utf8(uint8_t* out, uint32_t c) {
-  if (c < 0x80) {
-    out[0] = static_cast<uint8_t>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<uint8_t>(0xC0 | c >> 6);
-    out[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = static_cast<uint8_t>(0xE0 | c >> 12);
-    out[1] = static_cast<uint8_t>(0x80 | (c >> 6 & 0x3F));
-    out[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<uint8_t>(0xF0 | c >> 18);
-  out[1] = static_cast<uint8_t>(0x80 | (c >> 12 & 0x3F));
-  out[2] = static_cast<uint8_t>(0x80 | (c >> 6 & 0x3F));
-  out[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-  return 4;
 }
 
 // A UTF-8 check fed one byte at a time: how many continuation bytes are still due, and the bounds
@@ -261,19 +232,19 @@ bool next_line(LineReader& r, ScriptLine& line) {
       }
       uint32_t c = static_cast<uint32_t>(unit);
       pos += kUtf16Unit;
-      if (c >= kFirstHighSurrogate && c < kFirstLowSurrogate) {
+      if (c >= kHighSurrogateFirst && c < kLowSurrogateFirst) {
         const int32_t low = raw_unit(r, pos);
-        if (low >= static_cast<int32_t>(kFirstLowSurrogate) &&
-            low <= static_cast<int32_t>(kLastLowSurrogate)) {
-          c = kSurrogateBase + ((c & kSurrogateMask) << kSurrogateBits) +
-              (static_cast<uint32_t>(low) & kSurrogateMask);
+        if (low >= static_cast<int32_t>(kLowSurrogateFirst) &&
+            low <= static_cast<int32_t>(kLowSurrogateLast)) {
+          c = kSupplementaryFirst + ((c & kSurrogatePayload) << kSurrogateBits) +
+              (static_cast<uint32_t>(low) & kSurrogatePayload);
           pos += kUtf16Unit;
         } else {
-          c = kReplacement;
+          c = kReplacementCharacter;
           line.utf8 = false;
         }
-      } else if (c >= kFirstLowSurrogate && c <= kLastLowSurrogate) {
-        c = kReplacement;
+      } else if (c >= kLowSurrogateFirst && c <= kLowSurrogateLast) {
+        c = kReplacementCharacter;
         line.utf8 = false;
       }
       uint8_t bytes[4];
@@ -348,13 +319,13 @@ size_t span_read(SpanReader& r, uint8_t* out, size_t room) {
         if (r.high != 0) {
           const uint32_t high = r.high;
           r.high = 0;
-          if (unit >= kFirstLowSurrogate && unit <= kLastLowSurrogate) {
-            made +=
-                put_utf8(out + made, kSurrogateBase + ((high & kSurrogateMask) << kSurrogateBits) +
-                                         (unit & kSurrogateMask));
+          if (unit >= kLowSurrogateFirst && unit <= kLowSurrogateLast) {
+            made += put_utf8(out + made, kSupplementaryFirst +
+                                             ((high & kSurrogatePayload) << kSurrogateBits) +
+                                             (unit & kSurrogatePayload));
             continue;
           }
-          made += put_utf8(out + made, kReplacement);
+          made += put_utf8(out + made, kReplacementCharacter);
         }
         if (unit == '\n' && r.pending_cr) {
           r.pending_cr = false;
@@ -364,10 +335,10 @@ size_t span_read(SpanReader& r, uint8_t* out, size_t room) {
         if (unit == '\n' || unit == '\r') {
           out[made++] = '\r';
           out[made++] = '\n';
-        } else if (unit >= kFirstHighSurrogate && unit < kFirstLowSurrogate) {
+        } else if (unit >= kHighSurrogateFirst && unit < kLowSurrogateFirst) {
           r.high = static_cast<uint16_t>(unit);
-        } else if (unit >= kFirstLowSurrogate && unit <= kLastLowSurrogate) {
-          made += put_utf8(out + made, kReplacement);
+        } else if (unit >= kLowSurrogateFirst && unit <= kLowSurrogateLast) {
+          made += put_utf8(out + made, kReplacementCharacter);
         } else {
           made += put_utf8(out + made, unit);
         }
@@ -379,7 +350,7 @@ size_t span_read(SpanReader& r, uint8_t* out, size_t room) {
   }
   if (r.pos >= span.end && r.high != 0 && made + kStepMax <= room) {
     r.high = 0;
-    made += put_utf8(out + made, kReplacement);
+    made += put_utf8(out + made, kReplacementCharacter);
   }
   return made;
 }

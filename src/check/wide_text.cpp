@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "check/bytes.h"
+#include "io/unicode.h"
 
 namespace quorin {
 
@@ -36,8 +37,7 @@ constexpr WideForm kWideForms[kWideHypotheses] = {
     {2, false, WideText::kUtf16Be},
 };
 constexpr auto kAllHypotheses = std::make_index_sequence<kWideHypotheses>();
-constexpr uint32_t kNarrowMax = 0xFF;         // a unit up to this holds ASCII or Latin-1
-constexpr uint32_t kCodePointMax = 0x10FFFF;  // a UTF-32 unit above this is no character
+constexpr uint32_t kNarrowMax = 0xFF;  // a unit up to this holds ASCII or Latin-1
 constexpr uint32_t kLineFeedUnit = '\n';
 // The rule of wide_text.h: at least kWideNarrowMin units, and one in kWideNarrowShare, hold
 // ASCII; at most one in kWideWrongShare of that many are wrong.

@@ -1,21 +1,10 @@
 #include "driver/console_text.h"
 
+#include "io/unicode.h"
+
 namespace quorin {
 
 namespace {
-
-constexpr uint32_t kReplacement = 0xFFFD;
-constexpr uint32_t kSupplementaryFirst = 0x10000;
-constexpr uint32_t kCodePointMax = 0x10FFFF;
-constexpr uint32_t kHighSurrogateFirst = 0xD800;
-constexpr unsigned kSurrogateBits = 10;
-constexpr uint32_t kSurrogatePayload = (uint32_t{1} << kSurrogateBits) - 1;
-constexpr uint32_t kLowSurrogateFirst = 0xDC00;
-
-constexpr unsigned kTrailBits = 6;
-constexpr uint8_t kTrailPayload = 0x3F;
-constexpr uint8_t kTrailMarkMask = 0xC0;
-constexpr uint8_t kTrailMark = 0x80;
 
 // The longer UTF-8 sequences: the lead bytes that start one, the payload bits of the lead, the
 // trail bytes that follow, the smallest code point it may carry.
@@ -176,7 +165,7 @@ const Form* form_led_by(uint8_t lead) {
 // The sequence begun is broken: each of its bytes shows as the replacement character.
 void give_up_sequence(ConsoleText& t) {
   for (uint8_t i = 0; i < t.pending_size; ++i)
-    take_code_point(t, kReplacement);
+    take_code_point(t, kReplacementCharacter);
   t.pending_size = 0;
   t.pending_left = 0;
 }
@@ -206,7 +195,7 @@ void take_byte(ConsoleText& t, uint8_t byte) {
   }
   const Form* form = form_led_by(byte);
   if (form == nullptr) {
-    take_code_point(t, kReplacement);
+    take_code_point(t, kReplacementCharacter);
     return;
   }
   t.pending = byte & form->lead_payload;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "io/unicode.h"
+
 #ifdef _WIN32
 #include <cwchar>
 
@@ -15,36 +17,22 @@ namespace quorin {
 namespace {
 
 constexpr uint32_t kUnitMax = 0xFFFF;
-constexpr uint32_t kHighSurrogateFirst = 0xD800;
-constexpr uint32_t kLowSurrogateFirst = 0xDC00;
-constexpr uint32_t kSurrogateEnd = 0xE000;
-constexpr uint32_t kSupplementaryFirst = 0x10000;
-constexpr uint32_t kCodePointMax = 0x10FFFF;
-constexpr unsigned kSurrogateBits = 10;
-constexpr uint32_t kSurrogatePayload = (uint32_t{1} << kSurrogateBits) - 1;
 
-constexpr unsigned kTrailBits = 6;
-constexpr unsigned kTrailPayload = (1u << kTrailBits) - 1;
-constexpr unsigned kTrailMarkMask = 0xC0;
-constexpr unsigned kTrailMark = 0x80;
-constexpr size_t kMaxSequence = 4;
-
-// One length of UTF-8 sequence: the lead bytes that start it, the lead's marker and payload bits
-// and the smallest code point it may carry (anything smaller is an overlong form).
+// One length of UTF-8 sequence: the lead bytes that start it, the lead's payload bits and the
+// smallest code point it may carry (anything smaller is an overlong form).
 struct Form {
   unsigned lead_first;
   unsigned lead_last;
-  unsigned lead_mark;
   unsigned lead_payload;
   size_t length;
   uint32_t min_code_point;
 };
 
 constexpr Form kForms[] = {
-    {0x00, 0x7F, 0x00, 0x7F, 1, 0x0},
-    {0xC2, 0xDF, 0xC0, 0x1F, 2, 0x80},
-    {0xE0, 0xEF, 0xE0, 0x0F, 3, 0x800},
-    {0xF0, 0xF4, 0xF0, 0x07, 4, kSupplementaryFirst},
+    {0x00, 0x7F, 0x7F, 1, 0x0},
+    {0xC2, 0xDF, 0x1F, 2, 0x80},
+    {0xE0, 0xEF, 0x0F, 3, 0x800},
+    {0xF0, 0xF4, 0x07, 4, kSupplementaryFirst},
 };
 
 bool is_high_surrogate(uint32_t unit) {
@@ -52,26 +40,7 @@ bool is_high_surrogate(uint32_t unit) {
 }
 
 bool is_low_surrogate(uint32_t unit) {
-  return unit >= kLowSurrogateFirst && unit < kSurrogateEnd;
-}
-
-// The form that carries code_point: the first whose successor starts above it.
-const Form& form_of(uint32_t code_point) {
-  size_t i = 0;
-  while (i + 1 < std::size(kForms) && code_point >= kForms[i + 1].min_code_point)
-    ++i;
-  return kForms[i];
-}
-
-// Writes code_point (a lone surrogate too) as UTF-8 into out; returns the bytes written.
-size_t encode(uint32_t code_point, uint8_t (&out)[kMaxSequence]) {
-  const Form& form = form_of(code_point);
-  for (size_t k = form.length - 1; k > 0; --k) {
-    out[k] = static_cast<uint8_t>(kTrailMark | (code_point & kTrailPayload));
-    code_point >>= kTrailBits;
-  }
-  out[0] = static_cast<uint8_t>(form.lead_mark | code_point);
-  return form.length;
+  return unit >= kLowSurrogateFirst && unit <= kLowSurrogateLast;
 }
 
 // The form whose lead byte is lead; nullptr when no sequence starts with it.
@@ -98,8 +67,8 @@ size_t utf16_to_utf8(const wchar_t* text, char* dst, size_t capacity) {
                    (unit_of(text[i + 1]) - kLowSurrogateFirst);
       ++i;
     }
-    uint8_t bytes[kMaxSequence];
-    const size_t length = encode(code_point, bytes);
+    uint8_t bytes[kMaxUtf8Sequence];
+    const size_t length = put_utf8(bytes, code_point);
     // The terminator needs a byte too.
     if (length >= capacity - used) return kNoFit;
     std::memcpy(dst + used, bytes, length);
